@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Every pause and every time-out of the receiver link goes through a Clock, so
+// tests run on virtual time and never sleep for real.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual void Sleep(int ms) = 0;
+    // Milliseconds on a monotonic scale; only differences mean anything.
+    virtual qint64 NowMs() const = 0;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    SystemClock();
+    void Sleep(int ms) override;
+    qint64 NowMs() const override;
+
+private:
+    qint64 start_;
+};
+
+// Virtual time: Sleep only moves the hands.
+class VirtualClock final : public Clock
+{
+public:
+    void Sleep(int ms) override
+    {
+        if (ms > 0)
+            now_ += ms;
+    }
+    qint64 NowMs() const override { return now_; }
+    void Advance(qint64 ms) { now_ += ms; }
+    qint64 TotalSleptMs() const { return now_; }
+
+private:
+    qint64 now_ = 0;
+};
+
+// The clock the receiver link uses; the system clock unless a test or the
+// program's start chose another one.
+Clock& TheClock();
+void SetClock(Clock* clock); // nullptr restores the system clock

@@ -1,0 +1,52 @@
+#include "Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+QString WithSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+bool CanWriteIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".nimbolo-probe-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
+QString ProgramFolderPath()
+{
+    return WithSlash(QCoreApplication::applicationDirPath());
+}
+
+QString ChooseDataFolder(const QString& programFolder)
+{
+    if (CanWriteIn(WithSlash(programFolder)))
+        return WithSlash(programFolder);
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    data += QStringLiteral("/PC Nimbolo");
+    QDir().mkpath(data);
+    return WithSlash(data);
+}
+
+QString FindFileIgnoringCase(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return {};
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "store/StoreInterfaces.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A message is a list of 8-bit lines without line ends; line 2 holds the
+// bulletin heading that decides its type.
+using TLines = QList<QByteArray>;
+
+inline constexpr int kTypeCount = 20;
+inline constexpr int kSlotCount = 25;
+// 8192 pages of 264 bytes plus 100.
+inline constexpr int kMemoryImageSize = 2162788;
+
+// The store of received messages and, in the same object, every operation on
+// the receiver. Types run from 1 to 20, slots from 1 (newest) to 25; arrays
+// below are indexed that way, element 0 unused.
+class TWetterData
+{
+public:
+    TWetterData();
+    ~TWetterData();
+    TWetterData(const TWetterData&) = delete;
+    TWetterData& operator=(const TWetterData&) = delete;
+
+    // --- catalogue and bookkeeping
+    static int TypeOfHeading(const QByteArray& text);
+    int FilledSlotCount(int type) const;
+    void ClearAllMessages();
+    void ResetNewFlags();
+    void UpdateNewFlags();
+    void LoadTypeNames();
+    void FillTypeList(QStringList& list) const;
+
+    // --- intake, read-out, archive, view text
+    int GetNewMessage(StatusBarSink& statusBar);
+    int StoreMessage();
+    bool IsDuplicate(int type) const;
+    int ReadDataNimbolo(StatusBarSink& statusBar);
+    void SaveArchive();
+    void LoadArchive();
+    void GetMessageText(int type, TLines& target);
+
+    // --- receiver channel
+    bool DetectReceiver();
+    bool OpenReceiver();
+    bool CloseReceiver();
+    int QueuedByteCount();
+
+    // --- receiver commands
+    void StartTicker();
+    void StopTicker();
+    void ReadTicker(QByteArray& text);
+    bool SynopOn();
+    bool SynopOff();
+    bool QuerySynop();
+    void QueryBattery(QString& text);
+    bool QueryNewMessage();
+    void QueryReceivingHeading(QByteArray& text);
+    bool SwitchOff();
+    bool ClearMemory(StatusBarSink& statusBar);
+    quint8 QueryFirmwareVersion();
+    bool SetMemorySize(int pages, StatusBarSink& statusBar);
+    bool QueryMemory();
+    bool QueryBatteryType();
+
+    // What the main window supplies; until it does, AutoSave is off and no
+    // events are processed during transfers.
+    std::function<bool()> AutoSaveSetting;
+    EventPump* Events = nullptr;
+
+    // Fields
+    std::unique_ptr<quint8[]> MemoryImage; // kMemoryImageSize bytes, allocated once
+    TLines Messages[kTypeCount + 1][kSlotCount + 1];
+    QByteArray NewestFirstLines[kTypeCount + 1];
+    quint8 FirmwareVersion = 0;
+    TLines CurrentMessage;
+    quint8 PowerState = 0; // 0 unknown, 1 external power, 2 battery
+    quint8 BatteryKind = 1; // 1 NiMH, 2 Li-Ion, 0 other
+    qint32 BatteryValue = 160;
+};
+
+// Leading and trailing bytes of code 32 or below removed.
+QByteArray TrimLine(const QByteArray& line);
+// Whether a raw copy may be written under this name: non-empty, and only
+// blanks, points, digits and ASCII letters.
+bool IsRawFileName(const QByteArray& name);
+
+// Globals of the store.
+extern TWetterData* WetterData;
+extern QString ProgramFolder; // ends in '/'; language files, help, logo
+extern QString DataFolder;    // ends in '/'; "Wetter.dat", raw folders, log
+extern bool NewMessageFlags[kTypeCount + 1];
+extern QString TypeNames[kTypeCount + 1];
+extern int ActiveSlotCount;
+extern int MaxMemoryPages;
+extern int MemoryPagesInUse;
+extern QByteArray DeviceDescription;
+extern const char* const TypeHeadings[kTypeCount + 1];
+extern const char* const TypeBroadcastTimes[kTypeCount + 1];
+
+// Puts the store's globals back to their start values (for tests).
+void ResetStoreGlobals();

@@ -1,0 +1,87 @@
+#include "platform/Ansi.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/TextLines.h"
+#include "platform/WebAddress.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextLines, LineEndsAndZeroByte)
+{
+    struct Case {
+        QByteArray in;
+        QList<QByteArray> out;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", {"a", "b", "c"}},
+        {"a\rb\rc\r", {"a", "b", "c"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {QByteArray("ab\0cd\nef", 8), {"ab"}},
+        {"", {}},
+        {"\n", {""}},
+        {" x = y ", {" x = y "}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Ansi, AllBytesRoundTrip)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(static_cast<char>(i));
+    EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
+    EXPECT_EQ(FromAnsi(QByteArray("\xE4\x80")), QString::fromUtf8("ä€"));
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("Wetterempfänger ☂")), QByteArray("Wetterempf\xE4nger ?"));
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsPass)
+{
+    EXPECT_EQ(WebAddressOf("http://www.example.org").toString(), "http://www.example.org");
+    EXPECT_EQ(WebAddressOf(" https://example.org/a?b=1 ").host(), "example.org");
+    EXPECT_EQ(WebAddressOf("www.example.org").scheme(), "https");
+    for (const char* bad : {"", "file:///etc/passwd", "/usr/bin/xterm", "xterm", "javascript:alert(1)",
+                            "ftp://example.org", "C:\\Windows\\system32\\cmd.exe", "http://"})
+        EXPECT_FALSE(WebAddressOf(bad).isValid()) << bad;
+}
+
+TEST(Registry, WriteReadDelete)
+{
+    TempSettings settings;
+    QString value = "stale";
+    EXPECT_FALSE(ReadRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Top", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(WriteRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Top", "120"));
+    EXPECT_TRUE(ReadRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Top", value));
+    EXPECT_EQ(value, "120");
+    EXPECT_TRUE(WriteRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Empty", ""));
+    EXPECT_FALSE(ReadRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Empty", value));
+    EXPECT_TRUE(RegValueExists(RegRoot::CurrentUser, kSettingsKey, "Empty"));
+    EXPECT_TRUE(DeleteRegValue(RegRoot::CurrentUser, kSettingsKey, "Top"));
+    EXPECT_FALSE(DeleteRegValue(RegRoot::CurrentUser, kSettingsKey, "Top"));
+    EXPECT_FALSE(RegValueExists(RegRoot::CurrentUser, kSettingsKey, "Top"));
+}
+
+TEST(Registry, UnwritableStoreFailsQuietly)
+{
+    TempFolder folder;
+    folder.Write("blocker", "a file where the settings folder should be");
+    SetRegistryFolderForTests(folder.FilePath("blocker"));
+    EXPECT_FALSE(WriteRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Top", "1"));
+    EXPECT_FALSE(RegStoreWritable());
+    QString value;
+    EXPECT_FALSE(ReadRegKeySZ(RegRoot::CurrentUser, kSettingsKey, "Top", value));
+    IsolateUserFolders();
+}
+
+TEST(Folders, FindFileIgnoringCase)
+{
+    TempFolder folder;
+    folder.Write("LOGO.BMP", "x");
+    EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "logo.bmp"), folder.FilePath("LOGO.BMP"));
+    EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "other.bmp"), "");
+    EXPECT_EQ(ChooseDataFolder(folder.Path()), folder.Path());
+}

@@ -1,0 +1,12 @@
+#include "support/TestFolders.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    IsolateUserFolders();
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
