@@ -53,6 +53,10 @@ public:
     bool OpenReceiver();
     bool CloseReceiver();
     int QueuedByteCount();
+    // Shared start of the two bulk transfers ("l" and "d"): open, purge,
+    // time-outs 3000/150, write the command byte. False when the channel could
+    // not be opened or the write failed; the channel is then closed.
+    bool StartBulkCommand(quint8 command);
 
     // --- receiver commands
     void StartTicker();
