@@ -44,7 +44,7 @@ public:
     int StoreMessage();
     bool IsDuplicate(int type) const;
     int ReadDataNimbolo(StatusBarSink& statusBar);
-    void SaveArchive();
+    bool SaveArchive(); // false when the file could not be written; the old one stays
     void LoadArchive();
     void GetMessageText(int type, TLines& target);
 
