@@ -1,4 +1,3 @@
-#include "store/LineAssembly.h"
 #include "store/WetterData.h"
 
 #include "receiver/D2XXUnit.h"
@@ -55,25 +54,8 @@ int TWetterData::ReadDataNimbolo(StatusBarSink& statusBar)
     statusBar.SetStatusText(key + QLatin1Char(' '));
     statusBar.RepaintStatusBar();
 
-    if (total > 0) {
-        CurrentMessage.clear();
-        LineAssembly assembly;
-        const qint64 step = std::max<qint64>(total / 20, 1);
-        QString progress = key + QLatin1Char(' ');
-        for (qint64 i = 0; i < total; ++i) {
-            if (i % step == 0) {
-                progress += QLatin1Char('.');
-                statusBar.SetStatusText(progress);
-                statusBar.RepaintStatusBar();
-            }
-            const quint8 byte = MemoryImage[i];
-            if (assembly.Feed(byte, CurrentMessage) && byte == 0x81) {
-                result = StoreMessage();
-                CurrentMessage.clear();
-            }
-        }
-        UpdateNewFlags();
-    }
+    if (total > 0)
+        result = SplitMemoryImage(total, statusBar);
 
     CloseReceiver();
     statusBar.SetStatusText(QString());
