@@ -1,5 +1,6 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
+#include "synop/Synop.h"
 #include "translation/Localize.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
+    Synop = new TSynop();
 
     TMainForm mainForm;
     MainForm = &mainForm;
