@@ -4,6 +4,7 @@
 #include "translation/Localize.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -16,10 +17,14 @@ int main(int argc, char* argv[])
     Localize = new TLocalize();
     Synop = new TSynop();
 
-    TMainForm mainForm;
-    MainForm = &mainForm;
-    mainForm.show();
-    const int result = app.exec();
+    auto mainForm = std::make_unique<TMainForm>();
+    MainForm = mainForm.get();
+    int result = 0;
+    if (!mainForm->AnotherCopyRunning()) {
+        QTimer::singleShot(1500, mainForm.get(), [&] { mainForm->show(); });
+        result = app.exec();
+    }
+    mainForm.reset();
     MainForm = nullptr;
     return result;
 }
