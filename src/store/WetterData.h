@@ -110,6 +110,9 @@ extern int ActiveSlotCount;
 extern int MaxMemoryPages;
 extern int MemoryPagesInUse;
 extern QByteArray DeviceDescription;
+// The firmware byte the poll loop read when it last saw the receiver arrive;
+// kept when the receiver goes away (read by the firmware window).
+extern int DetectedFirmwareVersion;
 extern const char* const TypeHeadings[kTypeCount + 1];
 extern const char* const TypeBroadcastTimes[kTypeCount + 1];
 
