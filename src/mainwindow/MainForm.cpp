@@ -221,7 +221,8 @@ void TMainForm::ConnectHandlers()
     connect(WeiterToolButton, &QToolButton::clicked, this, &TMainForm::WeiterToolButtonClick);
     connect(zur_neuen_NachrichtToolButton, &QToolButton::clicked, this,
             &TMainForm::zur_neuen_NachrichtToolButtonClick);
-    connect(NewMessageAlarmingToolButton, &QToolButton::clicked, this, &TMainForm::NewMsgVordergrundMenuItemClick);
+    connect(NewMessageAlarmingToolButton, &QToolButton::clicked, this,
+            &TMainForm::NewMsgVordergrundMenuItemClick);
     connect(HilfeToolButton, &QToolButton::clicked, this, &TMainForm::PcNimboloHilfeClick);
 
     connect(SpeichernMenuItem, &QAction::triggered, this, &TMainForm::SpeichernMenuItemClick);
@@ -313,7 +314,8 @@ void TMainForm::InstallInstanceGuard()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + kInstanceName + QStringLiteral(".lock"));
+    auto lock =
+        std::make_unique<QLockFile>(folder + QLatin1Char('/') + kInstanceName + QStringLiteral(".lock"));
     // Held for the whole run: never give it up for age. A lock left by a
     // crashed copy names a process that is gone and is taken over at once.
     lock->setStaleLockTime(0);
@@ -395,7 +397,8 @@ void TMainForm::FormDestroy()
 
 // --- settings
 
-bool TMainForm::WriteRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName, const QString& value)
+bool TMainForm::WriteRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName,
+                              const QString& value)
 {
     return ::WriteRegKeySZ(root, keyPath, valueName, value);
 }
@@ -441,13 +444,13 @@ void TMainForm::LoadSettings()
     number("ListBox.ItemIndex", storedItemIndex_);
 
     QString text;
-    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("NewMsgVordergrund"), text)
-        && text == QLatin1String("true")) {
+    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("NewMsgVordergrund"), text) &&
+        text == QLatin1String("true")) {
         NewMsgVordergrundMenuItem->setChecked(true);
         SetAlarmingImage(kImageAlarmOn);
     }
-    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("AutoSave"), text)
-        && text == QLatin1String("true"))
+    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("AutoSave"), text) &&
+        text == QLatin1String("true"))
         AutoSaveMenuItem->setChecked(true);
 }
 
@@ -457,7 +460,8 @@ void TMainForm::SaveSettings()
     const QPoint corner = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
     WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Top"), QString::number(corner.y()));
     WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Left"), QString::number(corner.x()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Height"), QString::number(bounds.height()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Height"),
+                  QString::number(bounds.height()));
     WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Width"), QString::number(bounds.width()));
     WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("ListBox.ItemIndex"),
                   QString::number(ListBox->currentRow()));
@@ -505,8 +509,8 @@ void TMainForm::ShowUtcClock()
 
 QString TMainForm::VersionText(int firmwareByte)
 {
-    return Translate(QStringLiteral("PRGNAME")) + QStringLiteral(" V:") + QString::number(firmwareByte / 10)
-        + QLatin1Char('.') + QString::number(firmwareByte % 10);
+    return Translate(QStringLiteral("PRGNAME")) + QStringLiteral(" V:") + QString::number(firmwareByte / 10) +
+           QLatin1Char('.') + QString::number(firmwareByte % 10);
 }
 
 void TMainForm::UpdateCaptions()

@@ -24,8 +24,13 @@ class QStyleOptionViewItem;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TAboutForm;
+class TFirmwareHardware;
+class TFormLangSel;
 class TListBox;
+class TMemoryConfig;
 class TPowerPanel;
+class TTickerForm;
 
 // Images of the tool bar, the list and the status bar, by index.
 enum ImageIndex {
@@ -67,6 +72,17 @@ struct MainFormOptions
 {
     QString ProgramFolder; // empty: the folder of the program file
     int PollIntervalMs = 1500;
+};
+
+// The tool windows the menus open; created after the main window and kept
+// until the end of the run.
+struct TToolWindows
+{
+    TMemoryConfig* MemoryConfig = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    TTickerForm* TickerForm = nullptr;
+    TFormLangSel* FormLangSel = nullptr;
+    TFirmwareHardware* FirmwareHardware = nullptr;
 };
 
 // The program's main window: the type list, the text view, the tool bar, the
@@ -152,6 +168,11 @@ public:
     // Clears the view and shows every stored message of type t.
     void ShowType(int type);
 
+    // Hands the tool windows to the menus and gives them their hooks into this
+    // window (poll timer, clock, the end of the start phase).
+    void SetToolWindows(const TToolWindows& windows);
+    TToolWindows Tools;
+
     // Tests replace the clock of the status bar's UTC display.
     std::function<QDateTime()> UtcNow;
 
@@ -171,10 +192,10 @@ public:
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QStatusBar* StatusBar = nullptr;
-    QLabel* ClockPanel = nullptr;   // panel 0
+    QLabel* ClockPanel = nullptr;      // panel 0
     TPowerPanel* PowerPanel = nullptr; // panel 1
-    QLabel* StatusPanel = nullptr;  // panel 2
-    QString OpenDialogFilter;       // filter of the open and save dialogs
+    QLabel* StatusPanel = nullptr;     // panel 2
+    QString OpenDialogFilter;          // filter of the open and save dialogs
     QString SaveDialogFilter;
     QList<QPixmap> ImageList;
     QTimer* TickerTimer = nullptr;

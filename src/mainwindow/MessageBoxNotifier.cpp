@@ -2,7 +2,6 @@
 
 #include "mainwindow/MessageBoxes.h"
 
-
 void MessageBoxNotifier::ShowMessage(const QString& text)
 {
     MessageBoxRequest request;

@@ -67,8 +67,7 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 
 TTypeListDelegate::TTypeListDelegate(TMainForm* form, TListBox* list)
     : QStyledItemDelegate(list), form_(form), list_(list)
-{
-}
+{}
 
 QSize TTypeListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -117,8 +116,9 @@ void TMainForm::ListBoxMouseMove(const QPoint& pos)
         return;
     }
     const int type = row + 1;
-    ListBox->viewport()->setToolTip(PlainToolTip(QString::fromLatin1(TypeHeadings[type]) + QStringLiteral(": ")
-                                                 + QString::fromLatin1(TypeBroadcastTimes[type])));
+    ListBox->viewport()->setToolTip(PlainToolTip(QString::fromLatin1(TypeHeadings[type]) +
+                                                 QStringLiteral(": ") +
+                                                 QString::fromLatin1(TypeBroadcastTimes[type])));
 }
 
 // --- context menu
@@ -136,8 +136,8 @@ void TMainForm::ListBoxContextPopup(const QPoint& pos, bool& handled)
     N11->setData(row);
     N21->setText(PlainMenuText(QString::fromLatin1(TypeHeadings[type])));
     N31->setText(PlainMenuText(QString::fromLatin1(TypeBroadcastTimes[type])));
-    N41->setText(PlainMenuText(QString::number(WetterData->FilledSlotCount(type)) + QLatin1Char(' ')
-                               + Translate(QStringLiteral("MainForm.Messages"))));
+    N41->setText(PlainMenuText(QString::number(WetterData->FilledSlotCount(type)) + QLatin1Char(' ') +
+                               Translate(QStringLiteral("MainForm.Messages"))));
 }
 
 void TMainForm::N31Click()

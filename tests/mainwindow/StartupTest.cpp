@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QLockFile>
 #include <QMenu>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -12,8 +14,8 @@
 namespace {
 QString LockPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-        + QStringLiteral("/OrvekanNimbolo.lock");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/OrvekanNimbolo.lock");
 }
 } // namespace
 
@@ -111,7 +113,8 @@ TEST_F(StartupTest, OnlyTheExactWordTrueSwitchesAnOptionOn)
     {
         const char* text;
         bool on;
-    } cases[] = {{"true", true}, {"True", false}, {"TRUE", false}, {"yes", false}, {"1", false}, {" true", false}};
+    } cases[] = {{"true", true}, {"True", false}, {"TRUE", false},
+                 {"yes", false}, {"1", false},    {" true", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SetSetting("NewMsgVordergrund", QLatin1String(c.text));
@@ -183,9 +186,7 @@ TEST_F(StartupTest, TheGuardIsReleasedAtShutDownAndAStaleLockDoesNotBlock)
 TEST_F(StartupTest, TheClockShowsUtcWhateverTheTimeZone)
 {
     TMainForm& f = Start();
-    f.UtcNow = [] {
-        return QDateTime(QDate(2026, 12, 16), QTime(9, 5, 59), QTimeZone::fromSecondsAheadOfUtc(7200));
-    };
+    f.UtcNow = [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 5, 59), QTimeZone(7200)); };
     f.ShowUtcClock();
     EXPECT_EQ(f.ClockPanel->text(), QStringLiteral("UTC: 07:05"));
     quint16 h = 0, m = 0, s = 0;
