@@ -602,6 +602,7 @@ void TMainForm::SetStatusText(const QString& text)
 
 void TMainForm::RepaintStatusBar()
 {
+    PowerPanel->FitText(PowerText);
     StatusBar->repaint();
 }
 

@@ -54,6 +54,7 @@ class TPowerPanel final : public QWidget
 public:
     TPowerPanel(TMainForm* form, QWidget* parent);
     QSize sizeHint() const override;
+    void FitText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -204,6 +204,12 @@ QSize TPowerPanel::sizeHint() const
     return {90, std::max(18, fontMetrics().height() + 2)};
 }
 
+void TPowerPanel::FitText(const QString& text)
+{
+    // Ninety pixels as designed, wider when the desktop's font needs it.
+    setFixedWidth(std::max(90, 16 + fontMetrics().horizontalAdvance(text) + 6));
+}
+
 void TPowerPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
