@@ -94,7 +94,10 @@ void TMainForm::ListBoxDrawItem(int index, QStyleOptionViewItem& option)
     if (receiving) {
         // The dot takes the icon place, which moves the name 16 pixels on.
         option.features |= QStyleOptionViewItem::HasDecoration;
-        option.icon = QIcon(ImageList.value(kImageRedDot));
+        // The same red dot on the highlight: no tinted "selected" variant.
+        QIcon dot(ImageList.value(kImageRedDot));
+        dot.addPixmap(ImageList.value(kImageRedDot), QIcon::Selected);
+        option.icon = dot;
         option.decorationSize = QSize(16, 16);
         option.decorationAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
