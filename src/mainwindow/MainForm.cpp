@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
 #include "synop/Synop.h"
+#include "tools/ToolHooks.h"
 #include "translation/Localize.h"
 
 #include <QApplication>
@@ -393,6 +394,10 @@ void TMainForm::FormDestroy()
     delete WetterData;
     WetterData = nullptr;
     lock_.reset();
+    // The tool windows may outlive this window by a moment; their hooks must
+    // not reach it any more.
+    if (Tools.AboutForm || Tools.TickerForm || Tools.FirmwareHardware)
+        MainWindowHooks = ToolHooks();
 }
 
 // --- settings
