@@ -30,14 +30,15 @@ StartOptions ParseStartOptions(const QStringList& arguments)
                                                  "the path the receiver emulator prints)."),
                                   QStringLiteral("device"));
     parser.addOptions({help, version, simulated, port});
+    const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nimbolo"));
     if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "nimbolo: %s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        std::fprintf(stderr, "nimbolo: %s\n%s", qPrintable(parser.errorText()), qPrintable(usage));
         options.exitNow = true;
         options.exitCode = 2;
         return options;
     }
     if (parser.isSet(help)) {
-        std::printf("%s", qPrintable(parser.helpText()));
+        std::printf("%s", qPrintable(usage));
         options.exitNow = true;
         return options;
     }
