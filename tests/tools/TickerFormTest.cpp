@@ -2,7 +2,9 @@
 
 #include "tools/Empfang.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -236,4 +238,24 @@ TEST_F(TickerFormTest, CaptionsComeFromTheLanguageFile)
     EXPECT_EQ(form->Memo->geometry(), QRect(8, 8, 465, 193));
     EXPECT_TRUE(form->Memo->isReadOnly());
     EXPECT_TRUE(form->Memo->font().fixedPitch());
+}
+
+TEST_F(TickerFormTest, DefaultLogErrorIsAPlainMessageBoxWithTheReason)
+{
+    sim.SetPresent(false);
+    TTickerForm plain; // its own reporter, not the recording one
+    ASSERT_TRUE(QDir().mkpath(data.FilePath("log.txt")));
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, &plain, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        format = box->textFormat();
+        box->accept();
+    });
+    plain.show();
+    EXPECT_TRUE(shown.contains(QStringLiteral("log.txt")));
+    EXPECT_EQ(format, Qt::PlainText);
+    plain.close();
 }
