@@ -1,12 +1,13 @@
-// The program's entry and composition root: picks the receiver driver, makes
-// the translation table and the decoder, then the windows in their order.
+// The program's entry and composition root: reads the command line, picks the
+// receiver driver and clock, makes the translation table and the decoder,
+// then the windows in their order.
+#include "app/ReceiverChoice.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SerialPortDriver.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/UsbDriver.h"
 #include "synop/Synop.h"
 #include "tools/About.h"
 #include "tools/Empfang.h"
@@ -16,36 +17,25 @@
 #include "translation/Localize.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartOptions options = ParseStartOptions(arguments); // --help and --version need no display
+    if (options.exitNow)
+        return options.exitCode;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ostrella"));
     QApplication::setApplicationName(QStringLiteral("PC Nimbolo"));
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption simulated(QStringLiteral("simulated-receiver"),
-                                       QStringLiteral("Use a simulated receiver with demo bulletins."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Use this serial port device."),
-                                  QStringLiteral("DEVICE"));
-    parser.addOption(simulated);
-    parser.addOption(port);
-    parser.process(app);
-
-    std::unique_ptr<UsbDriver> driver;
-    if (parser.isSet(simulated)) {
-        auto model = std::make_unique<SimulatedReceiver>(TheClock());
-        model->LoadMessagesFromFolder(ProgramFolderPath() + QStringLiteral("demo"));
-        model->StartDemoBroadcasts();
-        driver = std::move(model);
-    } else {
-        driver = std::make_unique<SerialPortDriver>(parser.value(port));
-    }
-    SetUsbDriver(driver.get());
+    ReceiverChoice receiver = ChooseReceiver(options, ProgramFolderPath());
+    SetClock(receiver.clock.get());
+    SetUsbDriver(receiver.driver.get());
 
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
@@ -73,5 +63,6 @@ int main(int argc, char* argv[])
     mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
     SetUsbDriver(nullptr);
+    SetClock(nullptr);
     return result;
 }

@@ -116,6 +116,8 @@ void TMemoryConfig::FormShow()
     Min->adjustSize();
     Max->setText(SizeText(TrackBar1->maximum()));
     Max->adjustSize();
+    // A wide font must not push the figure past the group box's edge.
+    Max->move(std::min(200, Speicher->width() - 8 - Max->width()), 56);
     TrackBar1Change();
     TrackBar1->setFocus();
 }
