@@ -86,15 +86,41 @@ void BM_PollTickNoReceiver(benchmark::State& state)
 }
 BENCHMARK(BM_PollTickNoReceiver)->Unit(benchmark::kMicrosecond);
 
+// Creating the window (settings, archive, captions, guard); the shut-down
+// with its settings and archive writes is left out of the timing.
 void BM_CreateMainWindow(benchmark::State& state)
 {
     Setup setup;
     for (auto _ : state) {
-        TMainForm form(setup.options);
-        benchmark::DoNotOptimize(&form);
+        auto form = std::make_unique<TMainForm>(setup.options);
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CreateMainWindow)->Unit(benchmark::kMillisecond);
+
+// Shut-down: settings and an archive of the demo stock written.
+void BM_ShutDownMainWindow(benchmark::State& state)
+{
+    Setup setup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TMainForm>(setup.options);
+        form->TickerTimerTimer();
+        state.ResumeTiming();
+        form.reset();
+    }
+}
+BENCHMARK(BM_ShutDownMainWindow)->Unit(benchmark::kMillisecond);
+
+// The eleven images: theme lookups and the drawn stand-ins.
+void BM_BuildImageList(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildImageList());
+}
+BENCHMARK(BM_BuildImageList)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
