@@ -339,7 +339,8 @@ QByteArray TSynop::Code(const char* prefix, QByteArrayView code) const
     if (length + code.size() > sizeof buffer)
         return LookupCode(QByteArray(prefix) + code.toByteArray());
     std::memcpy(buffer, prefix, length);
-    std::memcpy(buffer + length, code.data(), code.size());
+    if (!code.isEmpty()) // an empty field may have no data pointer at all
+        std::memcpy(buffer + length, code.data(), code.size());
     return LookupCode(QByteArrayView(buffer, qsizetype(length) + code.size()));
 }
 
