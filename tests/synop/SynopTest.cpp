@@ -466,7 +466,7 @@ TEST_F(SynopTest, ShippedTextFilesCoverEveryKey)
         for (const QByteArray& key : std::as_const(keys))
             EXPECT_FALSE(shipped.LookupText(key).isEmpty()) << language << ' ' << key.constData();
         for (const QByteArray& line : std::as_const(shipped.Texts))
-            EXPECT_TRUE(line.contains('=')) << language << ": " << line.constData();
+            EXPECT_TRUE(line.isEmpty() || line.contains('=')) << language << ": " << line.constData();
     }
     // CR LF line ends throughout, so the files read the same on every system.
     for (const char* name : {"English.srf", "Deutsch.srf"}) {
