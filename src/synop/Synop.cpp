@@ -399,13 +399,6 @@ void TSynop::AppendTenths(QByteArray& line, int tenths) const
     line += char('0' + magnitude % 10);
 }
 
-QByteArray TSynop::Tenths(int tenths) const
-{
-    QByteArray text;
-    AppendTenths(text, tenths);
-    return text;
-}
-
 QByteArray TSynop::Localized(const QByteArray& text) const
 {
     return ReplaceDecimalPoints(text, separator_);

@@ -74,6 +74,9 @@ public:
     }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
     static bool HasNonDigit(QByteArrayView text);
+    // Pressure in tenths of a hectopascal without its thousands figure:
+    // 0000 to 4999 stand for 1000.0 to 1499.9 hPa.
+    static int CompletePressure(int tenths);
 
 private:
     // Reading a group by 1-based position; a position past its end is 0.
@@ -98,11 +101,9 @@ private:
     QByteArray StartLine(const char* labelKey) const;
     // A value in tenths with one decimal, "-" only below zero.
     void AppendTenths(QByteArray& line, int tenths) const;
-    QByteArray Tenths(int tenths) const;
     static void AppendNumber(QByteArray& line, int value);
     // LocalizeDecimals with the separator fetched for this Decode.
     QByteArray Localized(const QByteArray& text) const;
-    void ReadTexts(const QString& path);
     void BuildIndex();
 
     bool NextGroup();
@@ -133,10 +134,6 @@ private:
     void DecodeShipMovement(const QByteArray& group);
     void DecodeSeaTemperature(const QByteArray& group);
 
-public:
-    static int CompletePressure(int tenths);
-
-private:
     QHash<QByteArray, QByteArray> index_; // key folded to capitals -> text of its first line
     // Node-based, so references to the labels stay valid while it grows.
     mutable std::unordered_map<const char*, QByteArray> labels_;
