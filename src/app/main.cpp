@@ -1,5 +1,10 @@
+#include "app/ReceiverChoice.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "receiver/D2XXUnit.h"
+#include "receiver/UsbDriver.h"
 #include "synop/Synop.h"
 #include "translation/Localize.h"
 
@@ -7,9 +12,20 @@
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartOptions options = ParseStartOptions(arguments); // --help and --version need no display
+    if (options.exitNow)
+        return options.exitCode;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ostrella"));
     QApplication::setApplicationName(QStringLiteral("PC Nimbolo"));
+
+    ReceiverChoice receiver = ChooseReceiver(options, ProgramFolderPath());
+    SetClock(receiver.clock.get());
+    SetUsbDriver(receiver.driver.get());
 
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
@@ -21,5 +37,7 @@ int main(int argc, char* argv[])
     mainForm.show();
     const int result = app.exec();
     MainForm = nullptr;
+    SetUsbDriver(nullptr);
+    SetClock(nullptr);
     return result;
 }
