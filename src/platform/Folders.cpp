@@ -23,7 +23,15 @@ bool CanWriteIn(const QString& folder)
 
 QString ProgramFolderPath()
 {
-    return WithSlash(QCoreApplication::applicationDirPath());
+    // Portable layout: everything beside the program file. Installed: the
+    // run-time files lie in the share folder that belongs to this prefix.
+    const QString own = WithSlash(QCoreApplication::applicationDirPath());
+    if (!QDir(own).entryList({QStringLiteral("*.trf")}, QDir::Files).isEmpty())
+        return own;
+    const QString shared = QDir::cleanPath(own + QStringLiteral(NIMBOLO_SHARE_FROM_BIN));
+    if (QFileInfo(shared).isDir())
+        return WithSlash(shared);
+    return own;
 }
 
 QString ChooseDataFolder(const QString& programFolder)

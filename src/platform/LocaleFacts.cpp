@@ -59,3 +59,8 @@ QString LogTimeStamp()
     return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(now.time(), QStringLiteral("HH:mm:ss"));
 }
+
+bool IsWindowsNT()
+{
+    return true;
+}

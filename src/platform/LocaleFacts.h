@@ -18,3 +18,8 @@ void SetDecimalSeparatorForTests(std::optional<QString> separator);
 // Time stamp of the reception log: the local date in the short date format,
 // one blank, the local time in the long time format.
 QString LogTimeStamp();
+
+// Whether extended memory may show 25 messages a type. The old check told the
+// Windows NT family from the older one; every system we run on today answers
+// true.
+bool IsWindowsNT();

@@ -13,6 +13,7 @@ int ActiveSlotCount = 3;
 int MaxMemoryPages = 0;
 int MemoryPagesInUse = 0;
 QByteArray DeviceDescription;
+int DetectedFirmwareVersion = 0;
 
 const char* const TypeHeadings[kTypeCount + 1] = {
     "",       "FEBQ52", "FEEN53", "FEMM54", "FQEN50", "FQEN51", "FQEN55", "FQEW57",
@@ -54,6 +55,7 @@ void ResetStoreGlobals()
     MaxMemoryPages = 0;
     MemoryPagesInUse = 0;
     DeviceDescription.clear();
+    DetectedFirmwareVersion = 0;
 }
 
 QByteArray TrimLine(const QByteArray& line)

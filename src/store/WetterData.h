@@ -44,7 +44,10 @@ public:
     int StoreMessage();
     bool IsDuplicate(int type) const;
     int ReadDataNimbolo(StatusBarSink& statusBar);
-    void SaveArchive();
+    // Files every message of the first total bytes of MemoryImage (each ended
+    // by 0x81) with progress dots; the type the last filing gave, or -1.
+    int SplitMemoryImage(qint64 total, StatusBarSink& statusBar);
+    bool SaveArchive(); // false when the file could not be written; the old one stays
     void LoadArchive();
     void GetMessageText(int type, TLines& target);
 
@@ -107,6 +110,9 @@ extern int ActiveSlotCount;
 extern int MaxMemoryPages;
 extern int MemoryPagesInUse;
 extern QByteArray DeviceDescription;
+// The firmware byte the poll loop read when it last saw the receiver arrive;
+// kept when the receiver goes away (read by the firmware window).
+extern int DetectedFirmwareVersion;
 extern const char* const TypeHeadings[kTypeCount + 1];
 extern const char* const TypeBroadcastTimes[kTypeCount + 1];
 

@@ -5,6 +5,7 @@
 #include "platform/WebAddress.h"
 #include "support/TestFolders.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(TextLines, LineEndsAndZeroByte)
@@ -84,4 +85,14 @@ TEST(Folders, FindFileIgnoringCase)
     EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "logo.bmp"), folder.FilePath("LOGO.BMP"));
     EXPECT_EQ(FindFileIgnoringCase(folder.Path(), "other.bmp"), "");
     EXPECT_EQ(ChooseDataFolder(folder.Path()), folder.Path());
+}
+
+TEST(Folders, UnwritableProgramFolderKeepsDataInTheUserDataFolder)
+{
+    TempFolder folder;
+    folder.Write("blocker", "x");
+    const QString chosen = ChooseDataFolder(folder.FilePath("blocker") + "/");
+    EXPECT_TRUE(chosen.endsWith("/PC Nimbolo/")) << chosen.toStdString();
+    EXPECT_TRUE(chosen.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << chosen.toStdString();
+    EXPECT_TRUE(QFileInfo(chosen).isDir());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/WetterData.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,14 @@ protected:
         ResetStoreGlobals();
         store = std::make_unique<TWetterData>();
         WetterData = store.get();
+        DataFolder = data.Path();
+        ProgramFolder = data.Path();
     }
     void TearDown() override
     {
         WetterData = nullptr;
+        DataFolder.clear();
+        ProgramFolder.clear();
         ResetStoreGlobals();
     }
 
@@ -31,5 +36,13 @@ protected:
         return m;
     }
 
+    // Files a message through the store's own filing step.
+    int File(const TLines& message)
+    {
+        store->CurrentMessage = message;
+        return store->StoreMessage();
+    }
+
+    TempFolder data;
     std::unique_ptr<TWetterData> store;
 };

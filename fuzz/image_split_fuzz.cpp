@@ -1,0 +1,37 @@
+// Any bytes as a receiver memory image: split into lines and messages, filed
+// through the store's rules. Checks what filing promises.
+#include "store/WetterData.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static TWetterData* store = [] {
+        DataFolder = QStringLiteral("/nonexistent-nimbolo-fuzz/");
+        return new TWetterData();
+    }();
+    store->ClearAllMessages();
+    store->ResetNewFlags();
+    const size_t n = std::min<size_t>(size, kMemoryImageSize);
+    std::memcpy(store->MemoryImage.get(), data, n);
+    PlainStatusBar status;
+    const int type = store->SplitMemoryImage(static_cast<qint64>(n), status);
+    if (type < -1 || type > kTypeCount || type == 0)
+        __builtin_trap();
+    for (int t = 1; t <= kTypeCount; ++t) {
+        bool gap = false;
+        for (int s = 1; s <= kSlotCount; ++s) {
+            const TLines& m = store->Messages[t][s];
+            if (m.isEmpty()) {
+                gap = true;
+                continue;
+            }
+            if (gap || m.size() < 3)
+                __builtin_trap(); // filled slots run from slot 1 without gaps; at least 3 lines
+            for (const QByteArray& line : m)
+                if (line.contains('\r') || line.contains('\n') || line.contains('\0') || line.contains('\x81'))
+                    __builtin_trap();
+        }
+    }
+    return 0;
+}

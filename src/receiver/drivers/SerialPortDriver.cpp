@@ -1,0 +1,199 @@
+#include "receiver/drivers/SerialPortDriver.h"
+
+#include "platform/Ansi.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <cstring>
+
+namespace {
+constexpr quint32 kHandle = 1;
+constexpr int kFailure = 1;
+// A port named by hand that carries no USB information stands for the
+// receiver (the emulator's pseudo-terminal); it identifies itself so.
+constexpr char kNamedPortDescription[] = "ORVEKAN Nimbolo (serial port)";
+
+void CopyZeroTerminated(char* target, const QByteArray& text)
+{
+    const int n = std::min<int>(text.size(), 100);
+    std::memcpy(target, text.constData(), static_cast<size_t>(n));
+    target[n] = '\0';
+}
+} // namespace
+
+SerialPortDriver::SerialPortDriver(QString portName) : namedPort_(std::move(portName)) {}
+
+SerialPortDriver::~SerialPortDriver() = default;
+
+QString SerialPortDriver::FindPortBySerialNumber(const QByteArray& serial)
+{
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports) {
+        if (info.serialNumber().toLatin1() == serial)
+            return info.systemLocation();
+    }
+    return {};
+}
+
+bool SerialPortDriver::IsOpen(quint32 handle) const
+{
+    return handle == kHandle && port_ && port_->isOpen();
+}
+
+int SerialPortDriver::OpenBySerialNumber(const char* serial, quint32* handle)
+{
+    if (port_ && port_->isOpen())
+        return kFailure; // one open at a time, as with the USB device
+    const QByteArray wanted(serial);
+    QString location = namedPort_;
+    if (location.isEmpty())
+        location = FindPortBySerialNumber(wanted);
+    if (location.isEmpty())
+        return kFailure;
+
+    const QSerialPortInfo info(location);
+    serial_ = info.serialNumber().toLatin1();
+    const bool usb = info.hasVendorIdentifier() || !serial_.isEmpty();
+    if (usb) {
+        // USB descriptions come as UTF-8 from the system; the receiver link
+        // compares them as Windows-1252 bytes.
+        description_ = ToAnsi(info.description());
+    } else {
+        serial_ = wanted;
+        description_ = kNamedPortDescription;
+    }
+    hasModemLines_ = usb;
+
+    port_ = std::make_unique<QSerialPort>(location);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        port_.reset();
+        return kFailure;
+    }
+    *handle = kHandle;
+    return 0;
+}
+
+int SerialPortDriver::Close(quint32 handle)
+{
+    if (!IsOpen(handle))
+        return kFailure;
+    port_->close();
+    port_.reset();
+    return 0;
+}
+
+int SerialPortDriver::Read(quint32 handle, quint8* buffer, quint32 count, quint32* delivered)
+{
+    *delivered = 0;
+    if (!IsOpen(handle))
+        return kFailure;
+    QDeadlineTimer deadline(readTimeoutMs_);
+    quint32 got = 0;
+    while (got < count) {
+        if (port_->bytesAvailable() == 0) {
+            const qint64 left = deadline.remainingTime();
+            if (left == 0 || !port_->waitForReadyRead(static_cast<int>(left)))
+                break;
+        }
+        const qint64 n = port_->read(reinterpret_cast<char*>(buffer) + got, count - got);
+        if (n < 0)
+            return kFailure;
+        got += static_cast<quint32>(n);
+    }
+    *delivered = got;
+    return 0;
+}
+
+int SerialPortDriver::Write(quint32 handle, const quint8* buffer, quint32 count, quint32* written)
+{
+    *written = 0;
+    if (!IsOpen(handle))
+        return kFailure;
+    const qint64 n = port_->write(reinterpret_cast<const char*>(buffer), count);
+    if (n < 0)
+        return kFailure;
+    QDeadlineTimer deadline(writeTimeoutMs_);
+    while (port_->bytesToWrite() > 0) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0 || !port_->waitForBytesWritten(static_cast<int>(left)))
+            break;
+    }
+    *written = static_cast<quint32>(n - port_->bytesToWrite());
+    return 0;
+}
+
+int SerialPortDriver::SetBaudRate(quint32 handle, quint32 baud)
+{
+    return IsOpen(handle) && port_->setBaudRate(static_cast<qint32>(baud)) ? 0 : kFailure;
+}
+
+int SerialPortDriver::SetDataCharacteristics(quint32 handle, quint8 dataBits, quint8 stopBits, quint8 parity)
+{
+    if (!IsOpen(handle) || dataBits < 5 || dataBits > 8)
+        return kFailure;
+    bool ok = port_->setDataBits(static_cast<QSerialPort::DataBits>(dataBits));
+    ok = port_->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && ok;
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                   QSerialPort::SpaceParity};
+    ok = port_->setParity(parity < 5 ? parities[parity] : QSerialPort::NoParity) && ok;
+    return ok ? 0 : kFailure;
+}
+
+int SerialPortDriver::SetFlowControl(quint32 handle, quint16, quint8, quint8)
+{
+    // The serial port offers no DTR/DSR handshake; the kernel's driver paces
+    // the line itself, so the call counts as done.
+    return IsOpen(handle) ? 0 : kFailure;
+}
+
+int SerialPortDriver::SetDtr(quint32 handle)
+{
+    if (!IsOpen(handle))
+        return kFailure;
+    if (port_->setDataTerminalReady(true))
+        return 0;
+    // A pseudo-terminal has no modem lines ("Inappropriate ioctl for
+    // device"); there is nothing to raise. A real port that refuses fails.
+    return hasModemLines_ ? kFailure : 0;
+}
+
+int SerialPortDriver::Purge(quint32 handle, quint32 mask)
+{
+    if (!IsOpen(handle))
+        return kFailure;
+    if (mask & 2)
+        port_->clear(QSerialPort::Output);
+    if (mask & 1)
+        port_->clear(QSerialPort::Input);
+    return 0;
+}
+
+int SerialPortDriver::SetTimeouts(quint32 handle, quint32 readMs, quint32 writeMs)
+{
+    if (!IsOpen(handle))
+        return kFailure;
+    readTimeoutMs_ = static_cast<int>(readMs);
+    writeTimeoutMs_ = static_cast<int>(writeMs);
+    return 0;
+}
+
+int SerialPortDriver::GetQueueStatus(quint32 handle, quint32* count)
+{
+    if (!IsOpen(handle))
+        return kFailure;
+    port_->waitForReadyRead(0); // take what the system holds for us
+    *count = static_cast<quint32>(port_->bytesAvailable());
+    return 0;
+}
+
+int SerialPortDriver::GetDeviceInfo(quint32 handle, char* serial, char* description)
+{
+    if (!IsOpen(handle))
+        return kFailure;
+    CopyZeroTerminated(serial, serial_);
+    CopyZeroTerminated(description, description_);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "receiver/UsbDriver.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSerialPort;
+
+// The receiver as the kernel's USB serial port (/dev/ttyUSB*, COM ports), or
+// any serial device named by hand, such as the pseudo-terminal of the receiver
+// emulator. Real time only.
+class SerialPortDriver final : public UsbDriver
+{
+public:
+    // portName empty: find the port whose USB serial number is asked for.
+    explicit SerialPortDriver(QString portName = QString());
+    ~SerialPortDriver() override;
+
+    int OpenBySerialNumber(const char* serial, quint32* handle) override;
+    int Close(quint32 handle) override;
+    int Read(quint32 handle, quint8* buffer, quint32 count, quint32* delivered) override;
+    int Write(quint32 handle, const quint8* buffer, quint32 count, quint32* written) override;
+    int SetBaudRate(quint32 handle, quint32 baud) override;
+    int SetDataCharacteristics(quint32 handle, quint8 dataBits, quint8 stopBits, quint8 parity) override;
+    int SetFlowControl(quint32 handle, quint16 flow, quint8 xon, quint8 xoff) override;
+    int SetDtr(quint32 handle) override;
+    int Purge(quint32 handle, quint32 mask) override;
+    int SetTimeouts(quint32 handle, quint32 readMs, quint32 writeMs) override;
+    int GetQueueStatus(quint32 handle, quint32* count) override;
+    int GetDeviceInfo(quint32 handle, char* serial, char* description) override;
+
+    // The port a search by serial number would open, or the empty string.
+    static QString FindPortBySerialNumber(const QByteArray& serial);
+
+private:
+    bool IsOpen(quint32 handle) const;
+
+    QString namedPort_;
+    std::unique_ptr<QSerialPort> port_;
+    QByteArray serial_;
+    QByteArray description_;
+    bool hasModemLines_ = false;
+    int readTimeoutMs_ = 1000;
+    int writeTimeoutMs_ = 1000;
+};

@@ -1,0 +1,70 @@
+#include "store/WetterData.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+void MakeFolder(const QString& name)
+{
+    QDir().mkpath(DataFolder + name); // a folder that cannot be made is no reason to stop filing
+}
+
+void WriteRawCopy(const QString& folder, const QByteArray& name, const TLines& lines)
+{
+    QSaveFile file(DataFolder + folder + QLatin1Char('/') + QString::fromLatin1(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QByteArray& line : lines) {
+        file.write(line);
+        file.write("\r\n", 2);
+    }
+    file.commit(); // a raw copy that cannot be written is skipped
+}
+} // namespace
+
+int TWetterData::StoreMessage()
+{
+    const bool rawShip = FirmwareVersion >= 22;
+    const bool autoSave = AutoSaveSetting && AutoSaveSetting();
+    if (rawShip)
+        MakeFolder(QStringLiteral("synop.raw"));
+    if (autoSave)
+        MakeFolder(QStringLiteral("message.raw"));
+    if (CurrentMessage.size() < 3)
+        return -1;
+
+    int type = TypeOfHeading(CurrentMessage[1]);
+    const QByteArray name = TrimLine(CurrentMessage[1]) + ".txt";
+    if (type == -1) {
+        type = kTypeCount;
+        if (rawShip && IsRawFileName(name) && (name.startsWith("SM") || name.startsWith("SI")))
+            WriteRawCopy(QStringLiteral("synop.raw"), name, CurrentMessage);
+    } else if (autoSave && IsRawFileName(name)) {
+        WriteRawCopy(QStringLiteral("message.raw"), name, CurrentMessage);
+    }
+
+    if (IsDuplicate(type))
+        return -1;
+    for (int slot = kSlotCount; slot >= 2; --slot)
+        Messages[type][slot] = Messages[type][slot - 1];
+    Messages[type][1] = CurrentMessage;
+    return type;
+}
+
+bool TWetterData::IsDuplicate(int type) const
+{
+    if (type < 1 || type > kTypeCount)
+        return false;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const TLines& stored = Messages[type][slot];
+        const qsizetype n = std::min<qsizetype>({10, CurrentMessage.size(), stored.size()});
+        if (n <= 0)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < n && same; ++i)
+            same = CurrentMessage[i] == stored[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
