@@ -1,5 +1,9 @@
-// Store figures: archive save and load of a full store (500 messages of about
-// 2 KB each).
+// Store figures: the read-out of a full receiver memory from the simulated
+// receiver without line pacing (transfer, splitting and filing), and archive
+// save and load of a full store (500 messages of about 2 KB each).
+#include "platform/Clock.h"
+#include "receiver/D2XXUnit.h"
+#include "receiver/drivers/SimulatedReceiver.h"
 #include "store/WetterData.h"
 
 #include <QCoreApplication>
@@ -27,6 +31,43 @@ void FillStore(TWetterData& store)
             store.StoreMessage();
         }
 }
+
+void BM_ReadDataNimbolo(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    DataFolder = dir.path() + QLatin1Char('/');
+    VirtualClock clock;
+    SimulatedReceiver sim(clock);
+    sim.SetPaced(false);
+    sim.SetMemorySize(0xFFFF, 0xFFFF);
+    QList<QByteArray> messages;
+    for (int n = 0; messages.size() < 1100; ++n) {
+        const int type = 1 + n % kTypeCount;
+        QByteArray text;
+        for (const QByteArray& line : Bulletin(type, n))
+            text += line + "\r\n";
+        messages.append(text);
+    }
+    sim.SetMessages(messages);
+    SetClock(&clock);
+    SetUsbDriver(&sim);
+    MemoryPagesInUse = 8192;
+    auto store = std::make_unique<TWetterData>();
+    PlainStatusBar status;
+    qint64 bytes = 0;
+    const qint64 imageBytes = std::min<qint64>(sim.MemoryImage().size(), kMemoryImageSize);
+    for (auto _ : state) {
+        state.PauseTiming();
+        store->ClearAllMessages();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->ReadDataNimbolo(status));
+        bytes += imageBytes;
+    }
+    state.SetBytesProcessed(bytes);
+    SetUsbDriver(nullptr);
+    SetClock(nullptr);
+}
+BENCHMARK(BM_ReadDataNimbolo)->Unit(benchmark::kMillisecond);
 
 void BM_SaveArchive(benchmark::State& state)
 {

@@ -1,40 +1,30 @@
+#include "app/ReceiverChoice.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/FtdiDriver.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/UsbDriver.h"
 #include "translation/Localize.h"
 
 #include <QApplication>
-#include <QDateTime>
-
-#include <memory>
-
-namespace {
-// The receiver: the real converter, or with --simulated-receiver the model
-// with the demo bulletins, running in real time on the link's own clock.
-std::unique_ptr<UsbDriver> MakeReceiverDriver(const QStringList& arguments, SystemClock& realTime)
-{
-    if (!arguments.contains(QStringLiteral("--simulated-receiver")))
-        return std::make_unique<FtdiDriver>();
-    SetClock(&realTime);
-    auto model = std::make_unique<SimulatedReceiver>(realTime);
-    model->LoadMessagesFromFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/demo"));
-    model->StartDemoBroadcasts(QDateTime::currentDateTimeUtc());
-    return model;
-}
-} // namespace
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartOptions options = ParseStartOptions(arguments); // --help and --version need no display
+    if (options.exitNow)
+        return options.exitCode;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ostrella"));
     QApplication::setApplicationName(QStringLiteral("PC Nimbolo"));
 
-    SystemClock realTime;
-    const std::unique_ptr<UsbDriver> receiver = MakeReceiverDriver(QApplication::arguments(), realTime);
-    SetUsbDriver(receiver.get());
+    ReceiverChoice receiver = ChooseReceiver(options, ProgramFolderPath());
+    SetClock(receiver.clock.get());
+    SetUsbDriver(receiver.driver.get());
 
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);

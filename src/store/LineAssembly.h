@@ -33,6 +33,13 @@ public:
         }
     }
 
+    // A run of plain characters (no control byte among them).
+    void Append(const char* data, qsizetype size)
+    {
+        if (!cut_)
+            line_.append(data, size);
+    }
+
     void Reset()
     {
         line_.clear();

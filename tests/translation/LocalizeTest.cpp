@@ -57,7 +57,7 @@ TEST_F(LocalizeTest, LineRules)
 
 TEST_F(LocalizeTest, LineEndsAndZeroByte)
 {
-    program.Write("English.trf", QByteArray("A=1\rB=2\n\rC=3\r\nD=4\0E=5\n", 25));
+    program.Write("English.trf", QByteArray("A=1\rB=2\n\rC=3\r\nD=4\0E=5\n", 22));
     TLocalize table(program.Path());
     EXPECT_EQ(table.Entries, (QList<QByteArray>{"A=1", "B=2", "", "C=3", "D=4"}));
     EXPECT_EQ(table.Translate("E"), "");
