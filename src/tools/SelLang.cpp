@@ -1,0 +1,113 @@
+#include "tools/SelLang.h"
+
+#include "tools/ToolLook.h"
+#include "translation/Localize.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+QListWidgetItem* Highlighted(const QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+// Each entry carries the file it stands for, so a language file added or
+// removed while the program runs cannot make OK pick the wrong one.
+constexpr int kFileNameRole = Qt::UserRole;
+} // namespace
+
+TFormLangSel::TFormLangSel(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormLangSel"));
+    UseToolWindowFont(this);
+    setFixedSize(264, 216);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(8, 16, 121, 193);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFormLangSel::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFormLangSel::ListBoxDblClick);
+
+    OK = new QPushButton(this);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setGeometry(136, 128, 121, 33);
+    connect(OK, &QPushButton::clicked, this, &TFormLangSel::OKClick);
+
+    Cancel = new QPushButton(this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Cancel->setGeometry(136, 176, 121, 33);
+    Cancel->setDefault(true);
+    connect(Cancel, &QPushButton::clicked, this, &TFormLangSel::CancelClick);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(136, 16, 121, 41);
+
+    Language = PlainLabel(GroupBox1);
+    Language->setObjectName(QStringLiteral("Language"));
+    Language->setGeometry(8, 16, 105, 13);
+
+    FormCreate();
+}
+
+void TFormLangSel::FormCreate()
+{
+    if (Localize) {
+        const QString current = Localize->CurrentLanguageName();
+        const QSignalBlocker quiet(ListBox1); // the label is set below, once
+        for (int i = 0; i < Localize->LanguageFileCount(); ++i) {
+            const QString file = Localize->LanguageFileAt(i);
+            auto* item = new QListWidgetItem(TLocalize::LanguageName(file), ListBox1);
+            item->setData(kFileNameRole, file);
+            if (item->text() == current) // letter case counts here
+                ListBox1->setCurrentRow(i);
+        }
+    }
+    UpdateCaptions();
+}
+
+void TFormLangSel::UpdateCaptions()
+{
+    setWindowTitle(Translate(QStringLiteral("FormLangSel")));
+    GroupBox1->setTitle(Translate(QStringLiteral("FormLangSel.LanguageLabel")));
+    Language->setText(Localize ? Localize->CurrentLanguageName() : QString());
+    OK->setText(Translate(QStringLiteral("OK")));
+    Cancel->setText(Translate(QStringLiteral("CANCEL")));
+}
+
+void TFormLangSel::ListBox1Click()
+{
+    const QListWidgetItem* item = Highlighted(ListBox1);
+    if (!item)
+        return;
+    GroupBox1->setTitle(Translate(QStringLiteral("FormLangSel.LanguageLabel")));
+    Language->setText(item->text());
+}
+
+void TFormLangSel::ListBoxDblClick()
+{
+    ListBox1Click();
+    OKClick();
+}
+
+void TFormLangSel::OKClick()
+{
+    hide(); // the messages of loading may follow; the dialog is gone by then
+    const QListWidgetItem* item = Highlighted(ListBox1);
+    if (item && Localize) {
+        Localize->SetLanguage(item->data(kFileNameRole).toString());
+        Localize->LoadLanguage();
+    }
+    accept();
+}
+
+void TFormLangSel::CancelClick()
+{
+    reject();
+}

@@ -1,0 +1,3 @@
+#include "tools/ToolHooks.h"
+
+ToolHooks MainWindowHooks;

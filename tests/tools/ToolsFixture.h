@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/LocaleFacts.h"
+#include "receiver/D2XXUnit.h"
+#include "receiver/drivers/SimulatedReceiver.h"
+#include "store/WetterData.h"
+#include "support/RecordingNotifier.h"
+#include "support/TestFolders.h"
+#include "tools/ToolHooks.h"
+#include "translation/Localize.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A store on a simulated receiver in virtual time, the program and data
+// folders in temporary places, English as the language, and the main
+// window's hooks recording what the windows ask of it.
+class ToolsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetSystemLanguageIdForTests(9);
+        ResetStoreGlobals();
+        ProgramFolder = program.Path();
+        DataFolder = data.Path();
+        for (const char* name : {"English.trf", "Deutsch.trf"})
+            program.Write(name, ReadRuntime(name));
+        localize = std::make_unique<TLocalize>(program.Path());
+        Localize = localize.get();
+
+        store = std::make_unique<TWetterData>();
+        WetterData = store.get();
+        SetClock(&clock);
+        SetUsbDriver(&sim);
+
+        MainWindowHooks.SetPollTimerEnabled = [this](bool on) { pollTimerCalls.append(on); };
+        MainWindowHooks.ShowUtcClock = [this] { ++clockUpdates; };
+        MainWindowHooks.ShowMainWindow = [this] { ++mainWindowShown; };
+    }
+    void TearDown() override
+    {
+        MainWindowHooks = ToolHooks();
+        SetUsbDriver(nullptr);
+        SetClock(nullptr);
+        WetterData = nullptr;
+        store.reset();
+        Localize = nullptr;
+        localize.reset();
+        ResetStoreGlobals();
+        ProgramFolder.clear();
+        DataFolder.clear();
+        SetSystemLanguageIdForTests(std::nullopt);
+    }
+
+    static QByteArray ReadRuntime(const char* name)
+    {
+        QFile file(RuntimeFile(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TempFolder program;
+    TempFolder data;
+    TempSettings settings;
+    RecordingNotifier notifier;
+    VirtualClock clock;
+    SimulatedReceiver sim{clock};
+    std::unique_ptr<TLocalize> localize;
+    std::unique_ptr<TWetterData> store;
+
+    QList<bool> pollTimerCalls;
+    int clockUpdates = 0;
+    int mainWindowShown = 0;
+};
