@@ -64,7 +64,7 @@ ReceiverChoice ChooseReceiver(const StartOptions& options, const QString& progra
     if (options.simulated) {
         auto receiver = std::make_unique<SimulatedReceiver>(*choice.clock);
         receiver->LoadMessagesFromFolder(programFolder + QStringLiteral("demo"));
-        receiver->StartDemoBroadcasts();
+        receiver->StartDemoBroadcasts(QDateTime::currentDateTimeUtc()); // repeats get fresh stamps
         choice.driver = std::move(receiver);
     } else if (!options.port.isEmpty()) {
         choice.driver = std::make_unique<SerialPortDriver>(options.port);

@@ -34,18 +34,6 @@ constexpr std::array<unsigned char, 256> MakeCapitals()
 }
 constexpr std::array<unsigned char, 256> kCapitals = MakeCapitals();
 
-constexpr std::array<bool, 256> MakeGroupCharacters()
-{
-    std::array<bool, 256> table{};
-    table['/'] = true;
-    for (int c = '0'; c <= '9'; ++c)
-        table[c] = true;
-    for (int c = 'A'; c <= 'Z'; ++c)
-        table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kGroupCharacters = MakeGroupCharacters();
-
 QByteArray Folded(QByteArrayView key)
 {
     QByteArray folded(key.size(), Qt::Uninitialized);
@@ -154,6 +142,9 @@ bool TSynop::LoadTextFile(const QString& path)
 
 void TSynop::BuildIndex()
 {
+    labels_.clear();
+    texts_.clear();
+    codes_.clear();
     index_.clear();
     index_.reserve(Texts.size());
     for (const QByteArray& line : std::as_const(Texts)) {
@@ -219,12 +210,7 @@ QByteArray TSynop::LocalizeDecimals(const QByteArray& text) const
 
 void TSynop::AddMissing(const QByteArray& label)
 {
-    Lines.append(label + LookupText("MISSING"));
-}
-
-bool TSynop::IsSeparator(char c)
-{
-    return !kGroupCharacters[static_cast<unsigned char>(c)];
+    Lines.append(label + Text("MISSING"));
 }
 
 bool TSynop::HasNonDigit(QByteArrayView text)
@@ -277,21 +263,15 @@ void TSynop::Decode(const QByteArray& report)
     separator_ = ToAnsi(LocaleDecimalSeparator());
     while (NextGroup()) {
         const QByteArray group = Group;
-        if (group.startsWith("222")) {
-            Section = 2;
-            GroupNo = 10;
-        }
-        if (group == "333") {
-            Section = 3;
-            GroupNo = 10;
-        }
-        if (group == "444") {
-            Section = 4;
-            GroupNo = 10;
-        }
-        if (group == "555") {
-            Section = 5;
-            GroupNo = 10;
+        if (group.size() >= 3 && group[0] == group[1] && group[1] == group[2]) {
+            if (group[0] == '2') {
+                Section = 2;
+                GroupNo = 10;
+            }
+            if (group.size() == 3 && group[0] >= '3' && group[0] <= '5') { // "333", "444", "555"
+                Section = group[0] - '0';
+                GroupNo = 10;
+            }
         }
         switch (Section) {
         case 0:
@@ -334,13 +314,32 @@ int TSynop::Value(QByteArrayView digits)
 
 QByteArray TSynop::Code(const char* prefix, QByteArrayView code) const
 {
+    // Code figures are at most three characters; remember their texts, but
+    // only so many that odd input cannot make the memory grow without end.
+    const bool cacheable = code.size() <= 3;
+    CodeKey cacheKey{prefix, 0};
+    if (cacheable) {
+        cacheKey.code = quint32(code.size()) << 24;
+        for (qsizetype i = 0; i < code.size(); ++i)
+            cacheKey.code |= quint32(static_cast<unsigned char>(code[i])) << (8 * (2 - i));
+        const auto it = codes_.find(cacheKey);
+        if (it != codes_.end())
+            return it->second;
+    }
     char buffer[64];
     const size_t length = std::strlen(prefix);
-    if (length + code.size() > sizeof buffer)
-        return LookupCode(QByteArray(prefix) + code.toByteArray());
-    std::memcpy(buffer, prefix, length);
-    std::memcpy(buffer + length, code.data(), code.size());
-    return LookupCode(QByteArrayView(buffer, qsizetype(length) + code.size()));
+    QByteArray text;
+    if (length + code.size() > sizeof buffer) {
+        text = LookupCode(QByteArray(prefix) + code.toByteArray());
+    } else {
+        std::memcpy(buffer, prefix, length);
+        if (!code.isEmpty()) // an empty field may have no data pointer at all
+            std::memcpy(buffer + length, code.data(), code.size());
+        text = LookupCode(QByteArrayView(buffer, qsizetype(length) + code.size()));
+    }
+    if (cacheable && codes_.size() < 4096)
+        codes_.emplace(cacheKey, text);
+    return text;
 }
 
 QByteArray TSynop::Code(const char* prefix, char code) const
@@ -350,16 +349,54 @@ QByteArray TSynop::Code(const char* prefix, char code) const
     return Code(prefix, QByteArrayView(&code, 1));
 }
 
-QByteArray TSynop::Tenths(int tenths) const
+const QByteArray& TSynop::Label(const char* key) const
 {
-    QByteArray text;
+    auto it = labels_.find(key);
+    if (it == labels_.end())
+        it = labels_.emplace(key, LookupLabel(QByteArrayView(key))).first;
+    return it->second;
+}
+
+const QByteArray& TSynop::Text(const char* key) const
+{
+    auto it = texts_.find(key);
+    if (it == texts_.end())
+        it = texts_.emplace(key, LookupText(QByteArrayView(key))).first;
+    return it->second;
+}
+
+QByteArray TSynop::StartLine(const char* labelKey) const
+{
+    const QByteArray& label = Label(labelKey);
+    QByteArray line;
+    line.reserve(label.size() + 120); // one allocation for the whole line as a rule
+    line += label;
+    return line;
+}
+
+void TSynop::AppendNumber(QByteArray& line, int value)
+{
+    char buffer[16];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    line.append(p, end - p);
+}
+
+void TSynop::AppendTenths(QByteArray& line, int tenths) const
+{
     if (tenths < 0)
-        text += '-';
+        line += '-';
     const int magnitude = tenths < 0 ? -tenths : tenths;
-    text += QByteArray::number(magnitude / 10);
-    text += separator_;
-    text += char('0' + magnitude % 10);
-    return text;
+    AppendNumber(line, magnitude / 10);
+    line += separator_;
+    line += char('0' + magnitude % 10);
 }
 
 QByteArray TSynop::Localized(const QByteArray& text) const

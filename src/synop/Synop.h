@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <unordered_map>
+
 // Decodes ship synoptic reports (FM 13 SHIP, the groups after "BBXX") into
 // readable lines. Every word comes from a decoder text file "<Language>.srf"
 // beside the program ("KEY=text" lines, Windows-1252); the code knows only
@@ -66,9 +68,15 @@ public:
     qint32 GroupNo = 1;
     QByteArray Group;
 
-    static bool IsSeparator(char c);
+    static bool IsSeparator(char c)
+    {
+        return !(c == '/' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'));
+    }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
     static bool HasNonDigit(QByteArrayView text);
+    // Pressure in tenths of a hectopascal without its thousands figure:
+    // 0000 to 4999 stand for 1000.0 to 1499.9 hPa.
+    static int CompletePressure(int tenths);
 
 private:
     // Reading a group by 1-based position; a position past its end is 0.
@@ -84,12 +92,18 @@ private:
     QByteArray Code(const char* prefix, char code) const;
     // The text for a code without an entry: UNKNOWN, or "???".
     QByteArray Unknown() const;
-    QByteArray Label(const char* key) const { return LookupLabel(QByteArrayView(key)); }
+    // LookupLabel of a key that is a string literal, remembered until the
+    // table changes: the labels are asked for on every line.
+    const QByteArray& Label(const char* key) const;
+    // LookupText of a key that is a string literal, remembered likewise.
+    const QByteArray& Text(const char* key) const;
+    // A new output line that begins with the label of key.
+    QByteArray StartLine(const char* labelKey) const;
     // A value in tenths with one decimal, "-" only below zero.
-    QByteArray Tenths(int tenths) const;
+    void AppendTenths(QByteArray& line, int tenths) const;
+    static void AppendNumber(QByteArray& line, int value);
     // LocalizeDecimals with the separator fetched for this Decode.
     QByteArray Localized(const QByteArray& text) const;
-    void ReadTexts(const QString& path);
     void BuildIndex();
 
     bool NextGroup();
@@ -112,16 +126,33 @@ private:
     void DecodeClouds(const QByteArray& group);
     void DecodeObservationTime(const QByteArray& group);
 
+    void AppendCodeLine(const char* labelKey, const QByteArray& text);
+    void AppendWindSpeed(QByteArrayView figures);
+    void AppendTemperature(const char* labelKey, QByteArrayView figures, char signFigure);
+
     void DecodeSection2(const QByteArray& group);
     void DecodeShipMovement(const QByteArray& group);
     void DecodeSeaTemperature(const QByteArray& group);
 
-public:
-    static int CompletePressure(int tenths);
-
-private:
     QHash<QByteArray, QByteArray> index_; // key folded to capitals -> text of its first line
-    QByteArray separator_ = ".";          // decimal separator, fetched once per Decode
+    // Node-based, so references to the labels stay valid while it grows.
+    mutable std::unordered_map<const char*, QByteArray> labels_;
+    mutable std::unordered_map<const char*, QByteArray> texts_;
+    struct CodeKey
+    {
+        const char* prefix;
+        quint32 code;
+        bool operator==(const CodeKey& other) const = default;
+    };
+    struct CodeKeyHash
+    {
+        size_t operator()(const CodeKey& key) const
+        {
+            return std::hash<const void*>()(key.prefix) ^ (size_t(key.code) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    mutable std::unordered_map<CodeKey, QByteArray, CodeKeyHash> codes_; // prefix and up to 3 figures
+    QByteArray separator_ = "."; // decimal separator, fetched once per Decode
 };
 
 // The decoder of the program, created at start before the main window.

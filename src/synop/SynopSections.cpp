@@ -7,6 +7,13 @@ const QByteArray kCelsius = QByteArrayLiteral(" \xB0"
                                               "C");
 } // namespace
 
+void TSynop::AppendCodeLine(const char* labelKey, const QByteArray& text)
+{
+    QByteArray line = StartLine(labelKey);
+    line += text;
+    Lines.append(std::move(line));
+}
+
 void TSynop::EnterSection1()
 {
     Section = 1;
@@ -40,20 +47,22 @@ void TSynop::DecodeSection0(const QByteArray& group)
 
 void TSynop::DecodeIdentifier(const QByteArray& group)
 {
-    Lines.append(Label("SEC0GRP1HDR") + group);
+    QByteArray line = StartLine("SEC0GRP1HDR");
+    line += group;
+    Lines.append(std::move(line));
     ++GroupNo;
 }
 
 void TSynop::DecodeDayTime(const QByteArray& group)
 {
     WindUnit = Code("SEC0GRP2IW", At(group, 5));
-    QByteArray line = Label("SEC0GRP2DAY");
+    QByteArray line = StartLine("SEC0GRP2DAY");
     line += Field(group, 1, 2);
     line += ", ";
     line += Label("SEC0GRP2TIME");
     line += Field(group, 3, 4);
     line += ":00 UTC";
-    Lines.append(line);
+    Lines.append(std::move(line));
     ++GroupNo;
 }
 
@@ -97,15 +106,15 @@ void TSynop::DecodePosition(const QByteArray& group)
     const int longitudeTenths = Value(longitude);
     Latitude = latitudeTenths / 10.0;
     Longitude = longitudeTenths / 10.0;
-    QByteArray line = Label("SEC0GRP34POSITION");
+    QByteArray line = StartLine("SEC0GRP34POSITION");
     line += LatHemisphere;
-    line += Tenths(latitudeTenths);
+    AppendTenths(line, latitudeTenths);
     line += kDegree;
     line += ' ';
     line += LonHemisphere;
-    line += Tenths(longitudeTenths);
+    AppendTenths(line, longitudeTenths);
     line += kDegree;
-    Lines.append(line);
+    Lines.append(std::move(line));
     Lines.append(QByteArray(39, '-'));
     EnterSection1();
 }
@@ -162,51 +171,63 @@ void TSynop::DecodeSection1(const QByteArray& group)
 
 void TSynop::DecodeIndicators(const QByteArray& group)
 {
-    Lines.append(Label("SEC1GRPAHDR1") + Code("SEC1GRPAIR", At(group, 1)));
-    Lines.append(Label("SEC1GRPAHDR2") + Code("SEC1GRPAIX", At(group, 2)));
-    Lines.append(Label("SEC1GRPAHDR3") + Code("SEC1GRPAH", At(group, 3)));
+    AppendCodeLine("SEC1GRPAHDR1", Code("SEC1GRPAIR", At(group, 1)));
+    AppendCodeLine("SEC1GRPAHDR2", Code("SEC1GRPAIX", At(group, 2)));
+    AppendCodeLine("SEC1GRPAHDR3", Code("SEC1GRPAH", At(group, 3)));
 
-    const QByteArray label = Label("SEC1GRPAHDR4");
     const QByteArrayView figures = Field(group, 4, 5);
     if (HasNonDigit(figures)) {
-        AddMissing(label);
+        AddMissing(Label("SEC1GRPAHDR4"));
     } else {
         const int vv = Value(figures);
         QByteArray text;
         if (vv == 0 || vv >= 89) {
-            text = Code("SEC1GRPAVV", figures);
+            text = Localized(Code("SEC1GRPAVV", figures));
         } else if (vv <= 50) {
-            text = Tenths(vv) + " km";
+            AppendTenths(text, vv);
+            text += " km";
         } else if (vv <= 55) {
-            text = figures.toByteArray() + ' ' + LookupText("UNKNOWN");
+            text = Localized(figures.toByteArray() + ' ' + LookupText("UNKNOWN"));
         } else if (vv <= 80) {
-            text = QByteArray::number(vv - 50) + " km";
+            AppendNumber(text, vv - 50);
+            text += " km";
         } else {
-            text = QByteArray::number((vv - 80) * 5 + 30) + " km";
+            AppendNumber(text, (vv - 80) * 5 + 30);
+            text += " km";
         }
-        Lines.append(label + Localized(text));
+        AppendCodeLine("SEC1GRPAHDR4", text);
     }
     GroupNo = 11;
 }
 
 void TSynop::DecodeCloudWind(const QByteArray& group)
 {
-    Lines.append(Label("SEC1GRPBHDR1") + Code("SEC1GRPBN", At(group, 1)));
+    AppendCodeLine("SEC1GRPBHDR1", Code("SEC1GRPBN", At(group, 1)));
 
-    const QByteArray directionLabel = Label("SEC1GRPBHDR2");
     const QByteArrayView direction = Field(group, 2, 3);
-    if (HasNonDigit(direction))
-        AddMissing(directionLabel);
-    else
-        Lines.append(directionLabel + QByteArray::number(Value(direction) * 10) + kDegree);
-
-    const QByteArray speedLabel = Label("SEC1GRPBHDR3");
-    const QByteArrayView speed = Field(group, 4, 5);
-    if (HasNonDigit(speed))
-        AddMissing(speedLabel);
-    else
-        Lines.append(speedLabel + QByteArray::number(Value(speed)) + ' ' + WindUnit);
+    if (HasNonDigit(direction)) {
+        AddMissing(Label("SEC1GRPBHDR2"));
+    } else {
+        QByteArray line = StartLine("SEC1GRPBHDR2");
+        AppendNumber(line, Value(direction) * 10);
+        line += kDegree;
+        Lines.append(std::move(line));
+    }
+    AppendWindSpeed(Field(group, 4, 5));
     GroupNo = -1;
+}
+
+void TSynop::AppendWindSpeed(QByteArrayView figures)
+{
+    if (HasNonDigit(figures)) {
+        AddMissing(Label("SEC1GRPBHDR3"));
+        return;
+    }
+    QByteArray line = StartLine("SEC1GRPBHDR3");
+    AppendNumber(line, Value(figures));
+    line += ' ';
+    line += WindUnit;
+    Lines.append(std::move(line));
 }
 
 void TSynop::DecodeHighWindSpeed(const QByteArray& group)
@@ -215,41 +236,42 @@ void TSynop::DecodeHighWindSpeed(const QByteArray& group)
     // Nddff that could only say 99.
     if (!Lines.isEmpty())
         Lines.removeLast();
-    const QByteArray label = Label("SEC1GRPBHDR3");
-    const QByteArrayView speed = Field(group, 3, 5);
-    if (HasNonDigit(speed))
-        AddMissing(label);
-    else
-        Lines.append(label + QByteArray::number(Value(speed)) + ' ' + WindUnit);
+    AppendWindSpeed(Field(group, 3, 5));
+}
+
+void TSynop::AppendTemperature(const char* labelKey, QByteArrayView figures, char signFigure)
+{
+    if (HasNonDigit(figures)) {
+        AddMissing(Label(labelKey));
+        return;
+    }
+    QByteArray line = StartLine(labelKey);
+    AppendTenths(line, (signFigure == '1' ? -1 : 1) * Value(figures));
+    line += kCelsius;
+    Lines.append(std::move(line));
 }
 
 void TSynop::DecodeAirTemperature(const QByteArray& group)
 {
-    const QByteArray label = Label("SEC1GRP1HDR1");
-    const QByteArrayView figures = Field(group, 3, 5);
-    if (HasNonDigit(figures)) {
-        AddMissing(label);
-        return;
-    }
-    const int sign = At(group, 2) == '1' ? -1 : 1;
-    Lines.append(label + Tenths(sign * Value(figures)) + kCelsius);
+    AppendTemperature("SEC1GRP1HDR1", Field(group, 3, 5), At(group, 2));
 }
 
 void TSynop::DecodeDewPoint(const QByteArray& group)
 {
-    const bool humidity = At(group, 2) == '9';
-    const QByteArray label = Label(humidity ? "SEC1GRP2HDR2" : "SEC1GRP2HDR1");
     const QByteArrayView figures = Field(group, 3, 5);
+    if (At(group, 2) != '9') {
+        AppendTemperature("SEC1GRP2HDR1", figures, At(group, 2));
+        return;
+    }
+    // Sign figure 9: the figures are the relative humidity.
     if (HasNonDigit(figures)) {
-        AddMissing(label);
+        AddMissing(Label("SEC1GRP2HDR2"));
         return;
     }
-    if (humidity) {
-        Lines.append(label + QByteArray::number(Value(figures)) + " %");
-        return;
-    }
-    const int sign = At(group, 2) == '1' ? -1 : 1;
-    Lines.append(label + Tenths(sign * Value(figures)) + kCelsius);
+    QByteArray line = StartLine("SEC1GRP2HDR2");
+    AppendNumber(line, Value(figures));
+    line += " %";
+    Lines.append(std::move(line));
 }
 
 int TSynop::CompletePressure(int tenths)
@@ -259,75 +281,81 @@ int TSynop::CompletePressure(int tenths)
 
 void TSynop::DecodePressure(const QByteArray& group, const char* labelKey)
 {
-    const QByteArray label = Label(labelKey);
     const QByteArrayView whole = Field(group, 2, 4);
     if (HasNonDigit(whole)) {
-        AddMissing(label);
+        AddMissing(Label(labelKey));
         return;
     }
     const char tenthFigure = At(group, 5);
     const int tenth = IsDigit(tenthFigure) ? tenthFigure - '0' : 0;
-    Lines.append(label + Tenths(CompletePressure(Value(whole) * 10 + tenth)) + " hPa");
+    QByteArray line = StartLine(labelKey);
+    AppendTenths(line, CompletePressure(Value(whole) * 10 + tenth));
+    line += " hPa";
+    Lines.append(std::move(line));
 }
 
 void TSynop::DecodeTendency(const QByteArray& group)
 {
     const char characteristic = At(group, 2);
-    const QByteArray tendency = Code("SEC1GRP5A", characteristic);
-    const QByteArray label = Label("SEC1GRP5HDR1");
     const QByteArrayView figures = Field(group, 3, 5);
     if (HasNonDigit(figures)) {
-        AddMissing(label);
+        AddMissing(Label("SEC1GRP5HDR1"));
         return;
     }
     const int sign = characteristic >= '5' && characteristic <= '8' ? -1 : 1;
-    Lines.append(label + Tenths(sign * Value(figures)) + " hPa, " + tendency);
+    QByteArray line = StartLine("SEC1GRP5HDR1");
+    AppendTenths(line, sign * Value(figures));
+    line += " hPa, ";
+    line += Code("SEC1GRP5A", characteristic);
+    Lines.append(std::move(line));
 }
 
 void TSynop::DecodePrecipitation(const QByteArray& group)
 {
-    const QByteArray label = Label("SEC1GRP6HDR1");
     const QByteArrayView figures = Field(group, 2, 4);
     if (HasNonDigit(figures)) {
-        AddMissing(label);
+        AddMissing(Label("SEC1GRP6HDR1"));
         return;
     }
     const int amount = Value(figures);
-    QByteArray line = label;
-    if (amount < 989)
-        line += QByteArray::number(amount) + " mm";
-    else
+    QByteArray line = StartLine("SEC1GRP6HDR1");
+    if (amount < 989) {
+        AppendNumber(line, amount);
+        line += " mm";
+    } else {
         line += Code("SEC1GRP6RRR", figures);
+    }
     line += ' ';
-    line += LookupText("SEC1GRP6HDR2");
+    line += Text("SEC1GRP6HDR2");
     line += ' ';
     line += Code("SEC1GRP6T", At(group, 5));
+    // The whole line, table texts included, takes the locale's separator.
     Lines.append(Localized(line));
 }
 
 void TSynop::DecodeWeather(const QByteArray& group)
 {
-    Lines.append(Label("SEC1GRP7HDR1") + Code("SEC1GRP7WW", Field(group, 2, 3)));
-    Lines.append(Label("SEC1GRP7HDR2") + Code("SEC1GRP7W", At(group, 4)));
-    Lines.append(Label("SEC1GRP7HDR3") + Code("SEC1GRP7W", At(group, 5)));
+    AppendCodeLine("SEC1GRP7HDR1", Code("SEC1GRP7WW", Field(group, 2, 3)));
+    AppendCodeLine("SEC1GRP7HDR2", Code("SEC1GRP7W", At(group, 4)));
+    AppendCodeLine("SEC1GRP7HDR3", Code("SEC1GRP7W", At(group, 5)));
 }
 
 void TSynop::DecodeClouds(const QByteArray& group)
 {
-    Lines.append(Label("SEC1GRP8HDR1") + Code("SEC1GRP8N", At(group, 2)));
-    Lines.append(Label("SEC1GRP8HDR2") + Code("SEC1GRP8CL", At(group, 3)));
-    Lines.append(Label("SEC1GRP8HDR3") + Code("SEC1GRP8CM", At(group, 4)));
-    Lines.append(Label("SEC1GRP8HDR4") + Code("SEC1GRP8CH", At(group, 5)));
+    AppendCodeLine("SEC1GRP8HDR1", Code("SEC1GRP8N", At(group, 2)));
+    AppendCodeLine("SEC1GRP8HDR2", Code("SEC1GRP8CL", At(group, 3)));
+    AppendCodeLine("SEC1GRP8HDR3", Code("SEC1GRP8CM", At(group, 4)));
+    AppendCodeLine("SEC1GRP8HDR4", Code("SEC1GRP8CH", At(group, 5)));
 }
 
 void TSynop::DecodeObservationTime(const QByteArray& group)
 {
-    QByteArray line = Label("SEC1GRP9HDR1");
+    QByteArray line = StartLine("SEC1GRP9HDR1");
     line += Field(group, 2, 3);
     line += ':';
     line += Field(group, 4, 5);
     line += " UTC";
-    Lines.append(line);
+    Lines.append(std::move(line));
 }
 
 // Section 2: 222Dsvs, then groups named by their first figure; only the sea
@@ -347,7 +375,7 @@ void TSynop::DecodeSection2(const QByteArray& group)
 
 void TSynop::DecodeShipMovement(const QByteArray& group)
 {
-    QByteArray line = Label("SEC2GRPAHDR2");
+    QByteArray line = StartLine("SEC2GRPAHDR2");
     line += Code("SEC2GRPAV", At(group, 5));
     line += ", ";
     line += Label("SEC2GRPAHDR1");
@@ -358,12 +386,5 @@ void TSynop::DecodeShipMovement(const QByteArray& group)
 
 void TSynop::DecodeSeaTemperature(const QByteArray& group)
 {
-    const QByteArray label = Label("SEC2GRP0HDR1");
-    const QByteArrayView figures = Field(group, 3, 5);
-    if (HasNonDigit(figures)) {
-        AddMissing(label);
-        return;
-    }
-    const int sign = At(group, 2) == '1' ? -1 : 1;
-    Lines.append(label + Tenths(sign * Value(figures)) + kCelsius);
+    AppendTemperature("SEC2GRP0HDR1", Field(group, 3, 5), At(group, 2));
 }

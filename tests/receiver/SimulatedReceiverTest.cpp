@@ -260,4 +260,22 @@ TEST_F(SimulatedReceiverTest, DemoBroadcastsAreRepeatableForASeed)
     }
 }
 
+TEST_F(SimulatedReceiverTest, DemoRepeatsComeWithAFreshSerialAndTime)
+{
+    const QDateTime utc(QDate(2026, 12, 16), QTime(9, 5), Qt::UTC);
+    EXPECT_EQ(SimulatedReceiver::Restamp("ZCZC 101\nFQEN50 EDZW 150900\nTEXT", 7, utc),
+              QByteArray("ZCZC 7\r\nFQEN50 EDZW 160905\r\nTEXT"));
+    // Texts of another shape pass unchanged.
+    EXPECT_EQ(SimulatedReceiver::Restamp("\nFQDL51 DWHA\nTEXT", 7, utc),
+              QByteArray("\r\nFQDL51 DWHA\r\nTEXT"));
+
+    sim.SetMessages({"ZCZC 101\nFQEN50 EDZW 150900\nTEXT"});
+    sim.StartDemoBroadcasts(utc);
+    clock.Advance(41000);
+    sim.QueuedNow();
+    ASSERT_TRUE(sim.NewMessageWaiting());
+    ASSERT_EQ(sim.Messages().size(), 2);
+    EXPECT_TRUE(sim.Messages().last().startsWith("ZCZC 200\r\nFQEN50 EDZW 1609"));
+}
+
 } // namespace

@@ -197,20 +197,44 @@ void SimulatedReceiver::ScheduleReception(const QByteArray& message, qint64 star
     receptions_.push_back(r);
 }
 
-void SimulatedReceiver::StartDemoBroadcasts()
+void SimulatedReceiver::StartDemoBroadcasts(const QDateTime& startUtc)
 {
     demo_ = true;
     demoStock_ = messages_;
-    ScheduleNextDemoBroadcast(clock_.NowMs());
+    demoStartUtc_ = startUtc;
+    demoStartMs_ = clock_.NowMs();
+    ScheduleNextDemoBroadcast(demoStartMs_);
+}
+
+QByteArray SimulatedReceiver::Restamp(const QByteArray& message, int serial, const QDateTime& utc)
+{
+    QList<QByteArray> lines = WireForm(message).split('\n');
+    for (QByteArray& line : lines)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    if (!lines.isEmpty() && lines[0].startsWith("ZCZC "))
+        lines[0] = "ZCZC " + QByteArray::number(serial);
+    if (lines.size() > 1) {
+        QList<QByteArray> groups = lines[1].split(' ');
+        if (groups.size() >= 3 && groups[2].size() == 6 &&
+            std::all_of(groups[2].cbegin(), groups[2].cend(), [](char c) { return c >= '0' && c <= '9'; })) {
+            groups[2] = utc.toString(QStringLiteral("ddHHmm")).toLatin1();
+            lines[1] = groups.join(' ');
+        }
+    }
+    return lines.join("\r\n");
 }
 
 void SimulatedReceiver::ScheduleNextDemoBroadcast(qint64 afterMs)
 {
     if (demoStock_.isEmpty())
         return;
-    const QByteArray message = demoStock_.at(random_.bounded(static_cast<int>(demoStock_.size())));
+    QByteArray message = demoStock_.at(random_.bounded(static_cast<int>(demoStock_.size())));
     // One bulletin after the other, each on the air for 20 to 40 s.
     const qint64 duration = 20000 + random_.bounded(20001);
+    if (demoStartUtc_.isValid()) {
+        const QDateTime end = demoStartUtc_.addMSecs(afterMs + duration - demoStartMs_);
+        message = Restamp(message, demoSerial_++, end);
+    }
     ScheduleReception(message, afterMs, duration);
 }
 
@@ -426,7 +450,7 @@ int SimulatedReceiver::OpenBySerialNumber(const char* serial, quint32* handle)
     open_ = true;
     handle_ = nextHandle_++;
     pending_.clear();
-    readTimeoutMs_ = 0; // no time-out until one is set, as on the real converter
+    readTimeoutMs_ = 0; // reads return at once until the program sets a time-out
     writeTimeoutMs_ = 0;
     if (handle)
         *handle = handle_;

@@ -3,6 +3,7 @@
 #include "receiver/UsbDriver.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -99,8 +100,11 @@ public:
     void ScheduleReception(const QByteArray& message, qint64 startMs, qint64 durationMs);
     // The demo's air: bulletins from the memory's present stock, one after
     // the other, each on the air for 20 to 40 s (live stream at teleprinter
-    // pace), picked by the seeded generator.
-    void StartDemoBroadcasts();
+    // pace), picked by the seeded generator. When startUtc is given, each
+    // repeat gets a fresh serial number ("ZCZC n") and the date-time group of
+    // its heading (ddhhmm at its end), so the program files it as new.
+    void StartDemoBroadcasts(const QDateTime& startUtc = QDateTime());
+    static QByteArray Restamp(const QByteArray& message, int serial, const QDateTime& utc);
 
     // --- timing
     void SetPaced(bool paced) { paced_ = paced; } // false: replies arrive all at once
@@ -204,6 +208,9 @@ private:
     bool liveOn_ = false;
     std::deque<Reception> receptions_;
     bool demo_ = false;
+    QDateTime demoStartUtc_;
+    qint64 demoStartMs_ = 0;
+    int demoSerial_ = 200;
 
     bool paced_ = true;
     int latencyMs_ = 2;
