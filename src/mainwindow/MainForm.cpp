@@ -248,6 +248,7 @@ void TMainForm::ConnectHandlers()
         connect(item, &QAction::triggered, this, &TMainForm::N31Click);
     connect(ListBox, &QListWidget::itemClicked, this, [this] { ListBoxClick(); });
     connect(Memo, &QPlainTextEdit::textChanged, this, &TMainForm::MemoChange);
+    ConnectMemoEvents();
     connect(TickerTimer, &QTimer::timeout, this, &TMainForm::TickerTimerTimer);
 }
 

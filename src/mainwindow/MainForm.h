@@ -248,6 +248,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void ConnectHandlers();
+    // Enter and double clicks in the text view reach MemoKeyPress and MemoDoppelKlick.
+    void ConnectMemoEvents();
     void SetAlarmingImage(int index);
     // A check item flips its mark by itself before its handler runs; the
     // handlers decide the mark, so they take that flip back first.

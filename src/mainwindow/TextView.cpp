@@ -2,8 +2,106 @@
 // report decoding. Saving and printing become available with the first text.
 #include "mainwindow/MainForm.h"
 
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/PrintLayout.h"
+#include "mainwindow/TextFiles.h"
+#include "platform/Ansi.h"
+#include "platform/Folders.h"
+#include "platform/TextLines.h"
+#include "platform/WebAddress.h"
+#include "synop/Synop.h"
+#include "translation/Localize.h"
+
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextBlock>
 #include <QToolButton>
+#include <QUrl>
+
+namespace {
+const QString kSynopTitle = QStringLiteral("Synop (SHIP FM-13)");
+
+// The folder the file dialogs open in: where the user last saved or opened.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void ShowFileError(const QString& path, const QString& reason)
+{
+    MessageBoxRequest request;
+    request.Icon = QMessageBox::Critical;
+    request.Title = Translate(QStringLiteral("ERROR"));
+    if (request.Title.isEmpty())
+        request.Title = ApplicationTitle();
+    request.Text = QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + reason;
+    ShowMessageBox(request);
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const QString& filterText)
+{
+    const QStringList filters = DialogNameFilters(filterText);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!LastFolder().isEmpty())
+        dialog.setDirectory(LastFolder());
+}
+
+// Passes Enter and double clicks in the view to the window's handlers.
+class TMemoEvents final : public QObject
+{
+public:
+    explicit TMemoEvents(TMainForm* form) : QObject(form), form_(form) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_->Memo && event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (!text.isEmpty()) {
+                form_->MemoKeyPress(text.at(0));
+                // The read-only view has no use for Enter; every other key
+                // still moves the caret or selects.
+                return text.at(0) == QChar(13);
+            }
+        } else if (watched == form_->Memo->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // The view selects the word under the pointer first; the decoding
+            // then starts at that word.
+            QPointer<TMainForm> form(form_);
+            QMetaObject::invokeMethod(
+                form_,
+                [form] {
+                    if (form)
+                        form->MemoDoppelKlick();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    TMainForm* form_;
+};
+} // namespace
+
+void TMainForm::ConnectMemoEvents()
+{
+    auto* events = new TMemoEvents(this);
+    Memo->installEventFilter(events);
+    Memo->viewport()->installEventFilter(events);
+}
 
 void TMainForm::MemoChange()
 {
@@ -13,19 +111,166 @@ void TMainForm::MemoChange()
     DruckenToolButton->setEnabled(true);
 }
 
-// Not built yet: the commands below arrive with the file and print work.
-void TMainForm::SpeichernMenuItemClick() {}
+void TMainForm::SpeichernMenuItemClick()
+{
+    QFileDialog SaveDialog(this);
+    SaveDialog.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog.setFileMode(QFileDialog::AnyFile);
+    // The name is still changed to ".txt" after the dialog, so the dialog's
+    // own question would be about another file.
+    SaveDialog.setOption(QFileDialog::DontConfirmOverwrite);
+    PrepareFileDialog(SaveDialog, SaveDialogFilter);
+    if (ShowModal(SaveDialog) != QDialog::Accepted || SaveDialog.selectedFiles().isEmpty())
+        return;
+    const QString name = TextFileName(SaveDialog.selectedFiles().constFirst());
+    LastFolder() = QFileInfo(name).absolutePath();
 
-void TMainForm::OeffnenMenuItemClick() {}
+    // Written beside the target and renamed over it at the end: a failed save
+    // leaves the old file as it was, never half a file.
+    const QByteArray text = MemoWholeText(*Memo->document());
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        ShowFileError(name, file.errorString());
+}
 
-void TMainForm::DruckenMenuItemClick() {}
+void TMainForm::OeffnenMenuItemClick()
+{
+    QFileDialog OpenDialog(this);
+    OpenDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog.setFileMode(QFileDialog::ExistingFile);
+    PrepareFileDialog(OpenDialog, OpenDialogFilter);
+    if (ShowModal(OpenDialog) != QDialog::Accepted || OpenDialog.selectedFiles().isEmpty())
+        return;
+    const QString name = OpenDialog.selectedFiles().constFirst();
+    LastFolder() = QFileInfo(name).absolutePath();
 
-void TMainForm::PcNimboloHilfeClick() {}
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowFileError(name, file.errorString());
+        return;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ShowFileError(name, file.errorString());
+        return;
+    }
+    SetMemoLines(SplitLines(content));
+}
 
-void TMainForm::WebMenuItemClick() {}
+void TMainForm::DruckenMenuItemClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ApplicationTitle());
+    // Text starts at the top left corner of the printable area: no margins
+    // beyond what the printer cannot reach.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
-void TMainForm::ShowHtml(const QString&) {}
+    const QTextCursor cursor = Memo->textCursor();
+    const bool hasSelection = cursor.hasSelection();
+    QPrintDialog PrintDialog(&printer, this);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintShowPageSize |
+                                                       QAbstractPrintDialog::PrintCollateCopies;
+    if (hasSelection)
+        options |= QAbstractPrintDialog::PrintSelection;
+    PrintDialog.setOptions(options);
+    if (ShowModal(PrintDialog) != QDialog::Accepted)
+        return;
+    // Choosing another printer or a file may bring that device's margins.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
-void TMainForm::MemoDoppelKlick() {}
+    QStringList lines;
+    if (hasSelection && printer.printRange() == QPrinter::Selection) {
+        lines = SelectionLines(cursor.selectedText());
+    } else {
+        for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
+            lines.append(block.text());
+    }
+    if (!PrintText(printer, PrintFont(Memo->font(), Memo->logicalDpiY()), lines)) {
+        MessageBoxRequest request;
+        request.Icon = QMessageBox::Critical;
+        request.Title = ApplicationTitle();
+        request.Text =
+            printer.outputFileName().isEmpty()
+                ? QStringLiteral("The print job could not be started on \"%1\".").arg(printer.printerName())
+                : QStringLiteral("The print file could not be written:\n%1")
+                      .arg(QDir::toNativeSeparators(printer.outputFileName()));
+        ShowMessageBox(request);
+    }
+}
 
-void TMainForm::MemoKeyPress(QChar) {}
+void TMainForm::PcNimboloHilfeClick()
+{
+    QString folder = ProgramFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    folder += QStringLiteral("local publish");
+    const QString language = Localize ? Localize->CurrentLanguageName() : QString();
+    QString page = folder + QStringLiteral("/html/") + language + QStringLiteral(".html");
+    if (!QFileInfo(page).isFile()) {
+        // A page whose name differs only in letter case serves as well.
+        const QString other =
+            FindFileIgnoringCase(folder + QStringLiteral("/html/"), language + QStringLiteral(".html"));
+        page = !language.isEmpty() && !other.isEmpty() ? other : folder + QStringLiteral("/index.html");
+    }
+    ShowHtml(page);
+}
+
+void TMainForm::ShowHtml(const QString& path)
+{
+    // Nothing is reported when there is no page or no program for it.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TMainForm::WebMenuItemClick()
+{
+    // The address comes from a language file: only a web address goes to the
+    // desktop, never a path or a program.
+    const QUrl address = WebAddressOf(Translate(QStringLiteral("WWW")));
+    if (address.isValid())
+        QDesktopServices::openUrl(address);
+}
+
+void TMainForm::MemoDoppelKlick()
+{
+    QTextCursor cursor = Memo->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    Memo->setTextCursor(cursor);
+    if (!Synop)
+        return;
+
+    const QTextDocument& document = *Memo->document();
+    const QByteArray text = MemoWholeText(document);
+    QByteArray report;
+    int start = 0;
+    int end = -1;
+    Synop->FindReport(text, CrLfPosition(document, cursor.position()), report, start, end);
+    if (report.isEmpty())
+        return;
+
+    // From the report's first group to its "=", counted back into the view.
+    QTextCursor selection(Memo->document());
+    selection.setPosition(ViewPosition(document, start - 1));
+    selection.setPosition(ViewPosition(document, end), QTextCursor::KeepAnchor);
+    Memo->setTextCursor(selection);
+
+    Synop->Decode(report);
+    if (Synop->Lines.isEmpty())
+        return;
+    QStringList shown;
+    shown.reserve(Synop->Lines.size());
+    for (const QByteArray& line : std::as_const(Synop->Lines))
+        shown.append(FromAnsi(line));
+    MessageBoxRequest request;
+    request.Icon = QMessageBox::NoIcon;
+    request.Title = kSynopTitle;
+    request.Text = shown.join(u'\n');
+    request.Buttons = QMessageBox::Ok;
+    ShowMessageBox(request);
+}
+
+void TMainForm::MemoKeyPress(QChar key)
+{
+    if (key == QChar(13))
+        MemoDoppelKlick();
+}
