@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,7 +163,7 @@ QFont PrintFont(const QFont& viewFont, qreal screenDpi)
     return font;
 }
 
-bool PrintText(QPrinter& printer, const QFont& font, const QStringList& lines)
+bool PrintText(QPrinter& printer, const QFont& font, const QStringList& lines, int fromPage, int toPage)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -174,9 +175,16 @@ bool PrintText(QPrinter& printer, const QFont& font, const QStringList& lines)
     const FontPrintMetrics metrics(fontMetrics);
     const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
     const QList<PrintPage> pages = LayoutPrintText(lines, metrics, page);
+    qsizetype first = 0;
+    qsizetype last = pages.size() - 1;
+    if (fromPage > 0) {
+        first = std::min<qsizetype>(fromPage - 1, last);
+        if (toPage >= fromPage)
+            last = std::min<qsizetype>(toPage - 1, last);
+    }
     const qreal ascent = fontMetrics.ascent();
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !printer.newPage()) {
+    for (qsizetype i = first; i <= last; ++i) {
+        if (i > first && !printer.newPage()) {
             painter.end();
             return false;
         }

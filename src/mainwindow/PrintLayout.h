@@ -74,6 +74,8 @@ QStringList SelectionLines(const QString& selection);
 // so the printout has the size the user sees.
 QFont PrintFont(const QFont& viewFont, qreal screenDpi);
 
-// Lays the lines out on the printer's printable area and paints them; false
-// when the print job could not be started.
-bool PrintText(QPrinter& printer, const QFont& font, const QStringList& lines);
+// Lays the lines out on the printer's printable area and paints them, only
+// pages fromPage to toPage (1-based) when fromPage is above 0; false when the
+// print job could not be started or failed.
+bool PrintText(QPrinter& printer, const QFont& font, const QStringList& lines, int fromPage = 0,
+               int toPage = 0);

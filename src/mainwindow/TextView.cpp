@@ -13,6 +13,7 @@
 #include "translation/Localize.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,9 @@ void TMainForm::MemoChange()
 
 void TMainForm::SpeichernMenuItemClick()
 {
+    // The text as it is when the user asks: the poll loop may change the
+    // view while the dialog is open.
+    const QByteArray text = MemoWholeText(*Memo->document());
     QFileDialog SaveDialog(this);
     SaveDialog.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog.setFileMode(QFileDialog::AnyFile);
@@ -127,7 +131,6 @@ void TMainForm::SpeichernMenuItemClick()
 
     // Written beside the target and renamed over it at the end: a failed save
     // leaves the old file as it was, never half a file.
-    const QByteArray text = MemoWholeText(*Memo->document());
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         ShowFileError(name, file.errorString());
@@ -159,14 +162,21 @@ void TMainForm::OeffnenMenuItemClick()
 
 void TMainForm::DruckenMenuItemClick()
 {
+    // What the view shows now is printed: the poll loop may change the view
+    // while the dialog is open.
+    QStringList lines;
+    for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    const QTextCursor cursor = Memo->textCursor();
+    const bool hasSelection = cursor.hasSelection();
+    const QStringList selectedLines = hasSelection ? SelectionLines(cursor.selectedText()) : QStringList();
+
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ApplicationTitle());
+    const QString program = Translate(QStringLiteral("PRGNAME"));
+    printer.setDocName(program.isEmpty() ? QCoreApplication::applicationName() : program);
     // Text starts at the top left corner of the printable area: no margins
     // beyond what the printer cannot reach.
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-
-    const QTextCursor cursor = Memo->textCursor();
-    const bool hasSelection = cursor.hasSelection();
     QPrintDialog PrintDialog(&printer, this);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
                                                        QAbstractPrintDialog::PrintShowPageSize |
@@ -179,14 +189,11 @@ void TMainForm::DruckenMenuItemClick()
     // Choosing another printer or a file may bring that device's margins.
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
-    QStringList lines;
-    if (hasSelection && printer.printRange() == QPrinter::Selection) {
-        lines = SelectionLines(cursor.selectedText());
-    } else {
-        for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
-            lines.append(block.text());
-    }
-    if (!PrintText(printer, PrintFont(Memo->font(), Memo->logicalDpiY()), lines)) {
+    const bool selection = hasSelection && printer.printRange() == QPrinter::Selection;
+    // The dialog may offer a page range even so: honour it when chosen.
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    if (!PrintText(printer, PrintFont(Memo->font(), Memo->logicalDpiY()), selection ? selectedLines : lines,
+                   range ? printer.fromPage() : 0, range ? printer.toPage() : 0)) {
         MessageBoxRequest request;
         request.Icon = QMessageBox::Critical;
         request.Title = ApplicationTitle();

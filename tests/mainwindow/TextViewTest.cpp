@@ -77,6 +77,8 @@ protected:
 
     int AnswerDialog(QDialog& dialog)
     {
+        if (duringDialog)
+            duringDialog();
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             fileDialogs.append(files->acceptMode());
             fileFilters = files->nameFilters();
@@ -92,6 +94,10 @@ protected:
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(pdfFile);
             print->printer()->setPrintRange(printSelection ? QPrinter::Selection : QPrinter::AllPages);
+            if (pageRange.first > 0) {
+                print->printer()->setPrintRange(QPrinter::PageRange);
+                print->printer()->setFromTo(pageRange.first, pageRange.second);
+            }
             return QDialog::Accepted;
         }
         return QDialog::Rejected;
@@ -125,6 +131,8 @@ protected:
     QStringList fileFilters;
     QString pdfFile; // empty: the print dialog is cancelled
     bool printSelection = false;
+    std::pair<int, int> pageRange{0, 0};
+    std::function<void()> duringDialog; // e.g. the poll loop showing a new message
     QList<QAbstractPrintDialog::PrintDialogOptions> printOptions;
 };
 
@@ -289,6 +297,28 @@ TEST_F(TextViewTest, PrintsTheSelectionOrEverythingWithFormFeeds)
     pdfFile = program.FilePath(QStringLiteral("one.pdf"));
     form->DruckenMenuItemClick();
     EXPECT_EQ(PdfPageCount(pdfFile), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(TextViewTest, PrintsWhatWasShownWhenAskedAndHonoursAPageRange)
+{
+    StartWith({"first", "\f", "second", "\f", "third"});
+    duringDialog = [this] { form->SetMemoLines({"new message"}); };
+    pdfFile = program.FilePath(QStringLiteral("asked.pdf"));
+    form->DruckenMenuItemClick();
+    EXPECT_EQ(PdfPageCount(pdfFile), 3);
+
+    chosenFile = program.FilePath(QStringLiteral("asked.txt"));
+    form->SetMemoLines({"shown", "when asked"});
+    form->SpeichernMenuItemClick();
+    EXPECT_EQ(program.Read(QStringLiteral("asked.txt")), QByteArray("shown\r\nwhen asked"));
+
+    duringDialog = nullptr;
+    form->SetMemoLines({"first", "\f", "second", "\f", "third"});
+    pageRange = {2, 3};
+    pdfFile = program.FilePath(QStringLiteral("range.pdf"));
+    form->DruckenMenuItemClick();
+    EXPECT_EQ(PdfPageCount(pdfFile), 2);
     EXPECT_TRUE(boxes.isEmpty());
 }
 
