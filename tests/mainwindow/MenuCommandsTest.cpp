@@ -101,6 +101,7 @@ TEST_F(MenuCommandsTest, DeleteAllWithoutAReceiverEmptiesOnlyTheStore)
     EXPECT_EQ(WetterData->FilledSlotCount(4), 0);
     EXPECT_FALSE(NewMessageFlags[9]);
     EXPECT_EQ(f.ListBox->currentRow(), -1);
+    EXPECT_TRUE(f.ListBox->selectedItems().isEmpty());
     EXPECT_TRUE(MemoText().isEmpty());
     EXPECT_TRUE(Panel2().isEmpty());
     EXPECT_TRUE(receiver->Written().isEmpty());
