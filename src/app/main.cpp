@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "receiver/D2XXUnit.h"
 #include "receiver/UsbDriver.h"
+#include "synop/Synop.h"
 #include "translation/Localize.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
+    Synop = new TSynop();
 
     TMainForm mainForm;
     MainForm = &mainForm;

@@ -1,0 +1,47 @@
+// Finds and decodes a ship report in arbitrary bytes. The first two bytes
+// choose the caret; the rest is the text of the view.
+#include "synop/Synop.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+TSynop& Decoder()
+{
+    // A small table so that the lookups and their fallbacks both run.
+    static QTemporaryDir folder;
+    static TSynop* synop = [] {
+        QFile file(folder.path() + QStringLiteral("/english.srf"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("SEC0GRP1HDR=Ship\r\nsec1grpbn8=overcast\r\nUNKNOWN=?\r\nMISSING=n/a\r\n"
+                       "SEC0GRP2IW4=kn\r\nSEC1GRP6RRR990=trace=0.0 mm\r\nSEC1GRP6HDR2=in\r\n");
+        file.close();
+        return new TSynop(folder.path() + QLatin1Char('/'));
+    }();
+    return *synop;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int caret = (int(data[0]) << 8 | int(data[1])) - 16;
+    const QByteArray text(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    TSynop& synop = Decoder();
+    QByteArray report;
+    int start = -7;
+    int end = -7;
+    synop.FindReport(text, caret, report, start, end);
+    if (!report.isEmpty()) {
+        if (start < 1 || end > text.size() || start > end)
+            __builtin_trap();
+        synop.Decode(report); // may give no line: a report can open with "333"
+    }
+    // Whatever the finder says, the decoder takes any bytes.
+    synop.Decode(text);
+    return 0;
+}
