@@ -1,3 +1,6 @@
+// The program's entry and composition root: reads the command line, picks the
+// receiver driver and clock, makes the translation table and the decoder,
+// then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
@@ -6,9 +9,16 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/UsbDriver.h"
 #include "synop/Synop.h"
+#include "tools/About.h"
+#include "tools/Empfang.h"
+#include "tools/FirmwHardw.h"
+#include "tools/MemConf.h"
+#include "tools/SelLang.h"
 #include "translation/Localize.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -32,10 +42,25 @@ int main(int argc, char* argv[])
     Localize = new TLocalize();
     Synop = new TSynop();
 
-    TMainForm mainForm;
-    MainForm = &mainForm;
-    mainForm.show();
-    const int result = app.exec();
+    auto mainForm = std::make_unique<TMainForm>();
+    MainForm = mainForm.get();
+    auto memoryConfig = std::make_unique<TMemoryConfig>();
+    auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself
+    auto tickerForm = std::make_unique<TTickerForm>();
+    auto formLangSel = std::make_unique<TFormLangSel>();
+    auto firmwareHardware = std::make_unique<TFirmwareHardware>();
+    mainForm->SetToolWindows(
+        {memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(), firmwareHardware.get()});
+
+    // A second copy has said so and ends here, before it could start polling.
+    const int result = mainForm->AnotherCopyRunning() ? 0 : app.exec();
+
+    firmwareHardware.reset();
+    formLangSel.reset();
+    tickerForm.reset();
+    aboutForm.reset();
+    memoryConfig.reset();
+    mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
     SetUsbDriver(nullptr);
     SetClock(nullptr);

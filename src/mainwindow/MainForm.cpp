@@ -1,20 +1,622 @@
+// The main window's composition, its start and shut-down, the settings that
+// survive a restart, the UTC clock and the captions.
 #include "mainwindow/MainForm.h"
 
+#include "mainwindow/MainFormWidgets.h"
+#include "mainwindow/MessageBoxes.h"
+#include "platform/Folders.h"
+#include "platform/LocaleFacts.h"
+#include "synop/Synop.h"
+#include "tools/ToolHooks.h"
 #include "translation/Localize.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLockFile>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
 TMainForm* MainForm = nullptr;
+int ReceivingType = -1;
 
 namespace {
 const QString kVersion = QStringLiteral("V1.4a");
+const QString kSettings = QString::fromLatin1(kSettingsKey);
+const QString kInstanceName = QStringLiteral("OrvekanNimbolo");
+
+QString BoolText(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+} // namespace
+
+QString PlainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+QString PlainMenuText(const QString& text)
 {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escaped;
+}
+
+TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent) : QMainWindow(parent), options_(options)
+{
+    UtcNow = [] { return QDateTime::currentDateTimeUtc(); };
+    CreateComponents();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+// --- composition
+
+void TMainForm::CreateComponents()
+{
+    setObjectName(QStringLiteral("MainForm"));
     resize(1032, 746);
+    ImageList = BuildImageList();
+
+    CreateMenus();
+    CreateToolBar();
+
+    ListBox = new TListBox(this, nullptr);
+    ListBox->setObjectName(QStringLiteral("ListBox"));
+    ListBox->setMinimumWidth(60);
+
+    Memo = new QPlainTextEdit;
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    // Keeps the caret visible and movable for the report decoding by Enter.
+    Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont memoFont(QStringLiteral("Courier New"));
+    memoFont.setStyleHint(QFont::TypeWriter);
+    memoFont.setPixelSize(13);
+    Memo->setFont(memoFont);
+    Memo->setMinimumWidth(60);
+
+    Splitter1 = new QSplitter(Qt::Horizontal);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->addWidget(ListBox);
+    Splitter1->addWidget(Memo);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(Splitter1);
+    ApplyListWidth(listWidth_);
+
+    StatusBar = new QStatusBar;
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setMinimumHeight(22);
+    ClockPanel = new QLabel;
+    ClockPanel->setTextFormat(Qt::PlainText);
+    ClockPanel->setMinimumWidth(65);
+    PowerPanel = new TPowerPanel(this, nullptr);
+    StatusPanel = new QLabel;
+    StatusPanel->setTextFormat(Qt::PlainText);
+    StatusPanel->setMinimumWidth(100);
+    StatusBar->addWidget(ClockPanel);
+    StatusBar->addWidget(PowerPanel);
+    StatusBar->addWidget(StatusPanel, 1);
+    setStatusBar(StatusBar);
+
+    TickerTimer = new QTimer(this);
+    TickerTimer->setObjectName(QStringLiteral("TickerTimer"));
+    TickerTimer->setInterval(options_.PollIntervalMs);
+
+    PopupMenuListbox = new QMenu(this);
+    PopupMenuListbox->setObjectName(QStringLiteral("PopupMenuListbox"));
+    N11 = PopupMenuListbox->addAction(QString());
+    N21 = PopupMenuListbox->addAction(QString());
+    N31 = PopupMenuListbox->addAction(QString());
+    N41 = PopupMenuListbox->addAction(QString());
+}
+
+void TMainForm::CreateMenus()
+{
+    QMenuBar* MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+
+    MenuItemDatei = MainMenu->addMenu(QString());
+    SpeichernMenuItem = MenuItemDatei->addAction(QString());
+    OeffnenMenuItem = MenuItemDatei->addAction(QString());
+    DruckenMenuItem = MenuItemDatei->addAction(QString());
+    N4 = MenuItemDatei->addSeparator();
+    DeleteAllMessageMenuItem = MenuItemDatei->addAction(QString());
+    N1 = MenuItemDatei->addSeparator();
+    BeendenMenuItem = MenuItemDatei->addAction(QString());
+    SpeichernMenuItem->setEnabled(false);
+    DruckenMenuItem->setEnabled(false);
+
+    NimboloMenuItem = MainMenu->addMenu(QString());
+    EmpfangstestMenuItem = NimboloMenuItem->addAction(QString());
+    FirmwareVersionMenuItem = NimboloMenuItem->addAction(QString());
+    erweitertenSpeichernutzenMenuItem = NimboloMenuItem->addAction(QString());
+    SynopMenuItem = NimboloMenuItem->addAction(QString());
+    AutoSaveMenuItem = NimboloMenuItem->addAction(QString());
+    N2 = NimboloMenuItem->addSeparator();
+    AusschaltenMenuItem = NimboloMenuItem->addAction(QString());
+    // Checked by the program only: triggering the items runs their handlers,
+    // which set the marks themselves.
+    for (QAction* item : {erweitertenSpeichernutzenMenuItem, SynopMenuItem, AutoSaveMenuItem})
+        item->setCheckable(true);
+    NimboloMenuItem->menuAction()->setEnabled(false);
+    EmpfangstestMenuItem->setEnabled(false);
+    FirmwareVersionMenuItem->setEnabled(false);
+    erweitertenSpeichernutzenMenuItem->setEnabled(false);
+    AusschaltenMenuItem->setEnabled(false);
+    SynopMenuItem->setVisible(false);
+
+    OptionenMenuItem = MainMenu->addMenu(QString());
+    NewMsgVordergrundMenuItem = OptionenMenuItem->addAction(QString());
+    NewMsgVordergrundMenuItem->setCheckable(true);
+    SpracheWhlenMenuItem = OptionenMenuItem->addAction(QString());
+
+    HilfeMenuItem = MainMenu->addMenu(QString());
+    PcNimboloHilfe = HilfeMenuItem->addAction(QString());
+    WebMenuItem = HilfeMenuItem->addAction(QString());
+    N5 = HilfeMenuItem->addSeparator();
+    InfoMenuItem = HilfeMenuItem->addAction(QString());
+}
+
+void TMainForm::CreateToolBar()
+{
+    ToolBar = addToolBar(QString());
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setIconSize(QSize(16, 16));
+    ToolBar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto button = [this](const char* name, int image) {
+        auto* b = new QToolButton;
+        b->setObjectName(QLatin1String(name));
+        b->setAutoRaise(true);
+        b->setIcon(QIcon(ImageList.value(image)));
+        b->setIconSize(QSize(16, 16));
+        ToolBar->addWidget(b);
+        return b;
+    };
+    OeffnenToolButton = button("OeffnenToolButton", kImageOpen);
+    SpeichernToolButton = button("SpeichernToolButton", kImageSave);
+    DruckenToolButton = button("DruckenToolButton", kImagePrint);
+    ToolButton1 = ToolBar->addSeparator();
+    ZurueckToolButton = button("ZurueckToolButton", kImageLeft);
+    WeiterToolButton = button("WeiterToolButton", kImageRight);
+    zur_neuen_NachrichtToolButton = button("zur_neuen_NachrichtToolButton", kImageNextUnread);
+    NewMessageAlarmingToolButton = button("NewMessageAlarmingToolButton", kImageAlarmOff);
+    ToolButton4 = ToolBar->addSeparator();
+    HilfeToolButton = button("HilfeToolButton", kImageHelp);
+    SpeichernToolButton->setEnabled(false);
+    DruckenToolButton->setEnabled(false);
+}
+
+void TMainForm::ConnectHandlers()
+{
+    connect(OeffnenToolButton, &QToolButton::clicked, this, &TMainForm::OeffnenMenuItemClick);
+    connect(SpeichernToolButton, &QToolButton::clicked, this, &TMainForm::SpeichernMenuItemClick);
+    connect(DruckenToolButton, &QToolButton::clicked, this, &TMainForm::DruckenMenuItemClick);
+    connect(ZurueckToolButton, &QToolButton::clicked, this, &TMainForm::ZurueckToolButtonClick);
+    connect(WeiterToolButton, &QToolButton::clicked, this, &TMainForm::WeiterToolButtonClick);
+    connect(zur_neuen_NachrichtToolButton, &QToolButton::clicked, this,
+            &TMainForm::zur_neuen_NachrichtToolButtonClick);
+    connect(NewMessageAlarmingToolButton, &QToolButton::clicked, this,
+            &TMainForm::NewMsgVordergrundMenuItemClick);
+    connect(HilfeToolButton, &QToolButton::clicked, this, &TMainForm::PcNimboloHilfeClick);
+
+    connect(SpeichernMenuItem, &QAction::triggered, this, &TMainForm::SpeichernMenuItemClick);
+    connect(OeffnenMenuItem, &QAction::triggered, this, &TMainForm::OeffnenMenuItemClick);
+    connect(DruckenMenuItem, &QAction::triggered, this, &TMainForm::DruckenMenuItemClick);
+    connect(DeleteAllMessageMenuItem, &QAction::triggered, this, &TMainForm::DeleteAllMessageMenuItemClick);
+    connect(BeendenMenuItem, &QAction::triggered, this, &TMainForm::BeendenMenuItemClick);
+    connect(EmpfangstestMenuItem, &QAction::triggered, this, &TMainForm::EmpfangstestMenuItemClick);
+    connect(FirmwareVersionMenuItem, &QAction::triggered, this, &TMainForm::FirmwareVersionMenuItemClick);
+    connect(AusschaltenMenuItem, &QAction::triggered, this, &TMainForm::AusschaltenMenuItemClick);
+    connect(erweitertenSpeichernutzenMenuItem, &QAction::triggered, this,
+            &TMainForm::erweitertenSpeichernutzenMenuItemClick);
+    connect(SynopMenuItem, &QAction::triggered, this, &TMainForm::SynopMenuItemClick);
+    connect(AutoSaveMenuItem, &QAction::triggered, this, &TMainForm::AutoSaveMenuItemClick);
+    connect(NewMsgVordergrundMenuItem, &QAction::triggered, this, &TMainForm::NewMsgVordergrundMenuItemClick);
+    connect(SpracheWhlenMenuItem, &QAction::triggered, this, &TMainForm::SpracheWhlenMenuItemClick);
+    connect(PcNimboloHilfe, &QAction::triggered, this, &TMainForm::PcNimboloHilfeClick);
+    connect(WebMenuItem, &QAction::triggered, this, &TMainForm::WebMenuItemClick);
+    connect(InfoMenuItem, &QAction::triggered, this, &TMainForm::InfoMenuItemClick);
+
+    for (QAction* item : {N11, N21, N31, N41})
+        connect(item, &QAction::triggered, this, &TMainForm::N31Click);
+    connect(ListBox, &QListWidget::itemClicked, this, [this] { ListBoxClick(); });
+    connect(Memo, &QPlainTextEdit::textChanged, this, &TMainForm::MemoChange);
+    connect(TickerTimer, &QTimer::timeout, this, &TMainForm::TickerTimerTimer);
+}
+
+void TMainForm::UndoAutoToggle(QAction* item)
+{
+    if (sender() == item)
+        item->setChecked(!item->isChecked());
+}
+
+void TMainForm::SetAlarmingImage(int index)
+{
+    alarmingImage_ = index;
+    NewMessageAlarmingToolButton->setIcon(QIcon(ImageList.value(index)));
+}
+
+void TMainForm::ApplyListWidth(int width)
+{
+    listWidth_ = width;
+    const int total = std::max(Splitter1->width(), width + 60 + Splitter1->handleWidth());
+    Splitter1->setSizes({width, total - width - Splitter1->handleWidth()});
+}
+
+// --- start
+
+void TMainForm::FormCreate()
+{
+    ProgramFolder = options_.ProgramFolder.isEmpty() ? ProgramFolderPath() : options_.ProgramFolder;
+    if (!ProgramFolder.endsWith(QLatin1Char('/')))
+        ProgramFolder += QLatin1Char('/');
+    DataFolder = ChooseDataFolder(ProgramFolder);
+
+    WetterData = new TWetterData();
+    WetterData->Events = this;
+    WetterData->AutoSaveSetting = [this] { return AutoSaveMenuItem->isChecked(); };
+
+    TickCount = 0;
+    Connected = false;
+    ReceivingType = -1;
+    FirstTickDone = false;
+
+    LoadSettings();
+    WetterData->LoadArchive();
+    WetterData->LoadTypeNames();
     UpdateCaptions();
+    InstallInstanceGuard();
+
+    RefillTypeList();
+    if (storedItemIndex_ >= 0 && storedItemIndex_ < ListBox->count()) {
+        ListBox->setCurrentRow(storedItemIndex_);
+        ShowType(storedItemIndex_ + 1);
+    }
+
+    ShowUtcClock();
+    WetterData->PowerState = 0;
+    SynopMenuItem->setChecked(false);
+    SynopMenuItem->setVisible(false);
+
+    ListBox->setEnabled(false);
+    ToolBar->setEnabled(false);
+    MenuItemDatei->menuAction()->setEnabled(false);
+}
+
+void TMainForm::InstallInstanceGuard()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    auto lock =
+        std::make_unique<QLockFile>(folder + QLatin1Char('/') + kInstanceName + QStringLiteral(".lock"));
+    // Held for the whole run: never give it up for age. A lock left by a
+    // crashed copy names a process that is gone and is taken over at once.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        lock_ = std::move(lock);
+        return;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        return; // the guard could not be set up; run all the same
+
+    anotherCopy_ = true;
+    MessageBoxRequest request;
+    request.Icon = QMessageBox::NoIcon;
+    request.Title = Translate(QStringLiteral("ERROR"));
+    request.Text = Translate(QStringLiteral("MainForm.AppRunning"));
+    ShowMessageBox(request);
+    // Ends the event loop as soon as it runs; the program entry does not start
+    // it for a second copy in the first place.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    // Lay list, splitter and text view out anew at the list's width.
+    ApplyListWidth(listWidth_);
+    if (!anotherCopy_)
+        TickerTimer->start();
+}
+
+// --- shut-down
+
+void TMainForm::BeendenMenuItemClick()
+{
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // Closing the main window ends the program, whatever tool window is open.
+    QCoreApplication::quit();
+}
+
+void TMainForm::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    TickerTimer->stop();
+    // A second copy holds only what it read at its start: writing that back
+    // would overwrite what the running copy stores when it ends.
+    if (!anotherCopy_) {
+        SaveSettings();
+        if (WetterData && !WetterData->SaveArchive()) {
+            MessageBoxRequest request;
+            request.Icon = QMessageBox::Warning;
+            request.Title = ApplicationTitle();
+            request.Text = QStringLiteral("The message archive could not be written to\n%1\n"
+                                          "The previous archive file was kept.")
+                               .arg(QDir::toNativeSeparators(DataFolder + QStringLiteral("Wetter.dat")));
+            ShowMessageBox(request);
+        }
+    }
+    if (WetterData) {
+        WetterData->Events = nullptr;
+        WetterData->AutoSaveSetting = nullptr;
+    }
+    delete WetterData;
+    WetterData = nullptr;
+    lock_.reset();
+    // The tool windows may outlive this window by a moment; their hooks must
+    // not reach it any more.
+    if (Tools.AboutForm || Tools.TickerForm || Tools.FirmwareHardware)
+        MainWindowHooks = ToolHooks();
+}
+
+// --- settings
+
+bool TMainForm::WriteRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName,
+                              const QString& value)
+{
+    return ::WriteRegKeySZ(root, keyPath, valueName, value);
+}
+
+bool TMainForm::ReadRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName, QString& value)
+{
+    return ::ReadRegKeySZ(root, keyPath, valueName, value);
+}
+
+bool TMainForm::DeleteRegValue(RegRoot root, const QString& keyPath, const QString& valueName)
+{
+    return ::DeleteRegValue(root, keyPath, valueName);
+}
+
+void TMainForm::LoadSettings()
+{
+    auto number = [this](const char* name, int& target) {
+        QString text;
+        if (!ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QLatin1String(name), text))
+            return false;
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        // The program only writes decimal integers; anything else is ignored.
+        if (ok)
+            target = value;
+        return ok;
+    };
+
+    QRect bounds = geometry();
+    int top = bounds.top(), left = bounds.left(), height = bounds.height(), width = bounds.width();
+    const bool hasTop = number("Top", top);
+    const bool hasLeft = number("Left", left);
+    const bool hasHeight = number("Height", height);
+    const bool hasWidth = number("Width", width);
+    if (hasTop || hasLeft)
+        move(left, top);
+    if (hasHeight || hasWidth)
+        resize(std::max(width, 1), std::max(height, 1));
+
+    int listWidth = listWidth_;
+    if (number("ListBox.Width", listWidth))
+        ApplyListWidth(std::max(listWidth, 0));
+    number("ListBox.ItemIndex", storedItemIndex_);
+
+    QString text;
+    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("NewMsgVordergrund"), text) &&
+        text == QLatin1String("true")) {
+        NewMsgVordergrundMenuItem->setChecked(true);
+        SetAlarmingImage(kImageAlarmOn);
+    }
+    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("AutoSave"), text) &&
+        text == QLatin1String("true"))
+        AutoSaveMenuItem->setChecked(true);
+}
+
+void TMainForm::SaveSettings()
+{
+    const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    const QPoint corner = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Top"), QString::number(corner.y()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Left"), QString::number(corner.x()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Height"),
+                  QString::number(bounds.height()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Width"), QString::number(bounds.width()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("ListBox.ItemIndex"),
+                  QString::number(ListBox->currentRow()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("NewMsgVordergrund"),
+                  BoolText(NewMsgVordergrundMenuItem->isChecked()));
+    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("AutoSave"),
+                  BoolText(AutoSaveMenuItem->isChecked()));
+}
+
+// --- clock
+
+void TMainForm::MyDecodeTime(const TSystemTime& time, quint16& hour, quint16& minute, quint16& second,
+                             quint16& millisecond) const
+{
+    hour = time.wHour;
+    minute = time.wMinute;
+    second = time.wSecond;
+    millisecond = time.wMilliseconds;
+}
+
+void TMainForm::GetUTC(quint16& hour, quint16& minute, quint16& second) const
+{
+    const QDateTime now = UtcNow().toUTC();
+    TSystemTime time;
+    time.wYear = static_cast<quint16>(now.date().year());
+    time.wMonth = static_cast<quint16>(now.date().month());
+    time.wDayOfWeek = static_cast<quint16>(now.date().dayOfWeek() % 7);
+    time.wDay = static_cast<quint16>(now.date().day());
+    time.wHour = static_cast<quint16>(now.time().hour());
+    time.wMinute = static_cast<quint16>(now.time().minute());
+    time.wSecond = static_cast<quint16>(now.time().second());
+    time.wMilliseconds = static_cast<quint16>(now.time().msec());
+    quint16 millisecond = 0;
+    MyDecodeTime(time, hour, minute, second, millisecond);
+}
+
+void TMainForm::ShowUtcClock()
+{
+    quint16 hour = 0, minute = 0, second = 0;
+    GetUTC(hour, minute, second);
+    ClockPanel->setText(QString::asprintf("UTC: %2.2d:%2.2d", int(hour), int(minute)));
+}
+
+// --- captions
+
+QString TMainForm::VersionText(int firmwareByte)
+{
+    return Translate(QStringLiteral("PRGNAME")) + QStringLiteral(" V:") + QString::number(firmwareByte / 10) +
+           QLatin1Char('.') + QString::number(firmwareByte % 10);
 }
 
 void TMainForm::UpdateCaptions()
 {
-    setWindowTitle(Translate(QStringLiteral("PRGNAME")) + QLatin1Char(' ') + kVersion);
+    const QString title = Translate(QStringLiteral("PRGNAME")) + QLatin1Char(' ') + kVersion;
+    SetApplicationTitle(title);
+    setWindowTitle(title);
+
+    OpenDialogFilter = Translate(QStringLiteral("MainForm.Textfilter"));
+    SaveDialogFilter = OpenDialogFilter;
+
+    const std::pair<QToolButton*, const char*> hints[] = {
+        {OeffnenToolButton, "MainForm.OeffnenToolButton"},
+        {SpeichernToolButton, "MainForm.SpeichernToolButton"},
+        {DruckenToolButton, "MainForm.DruckenToolButton"},
+        {ZurueckToolButton, "MainForm.ZurueckToolButton"},
+        {WeiterToolButton, "MainForm.WeiterToolButton"},
+        {zur_neuen_NachrichtToolButton, "MainForm.zur_neuen_NachrichtToolButton"},
+        {NewMessageAlarmingToolButton, "MainForm.NewMessageAlarmingToolButton"},
+        {HilfeToolButton, "MainForm.HilfeToolButton"},
+    };
+    for (const auto& [button, key] : hints)
+        button->setToolTip(PlainToolTip(Translate(QLatin1String(key))));
+
+    // Menu captions keep their "&" as the mnemonic marker.
+    const std::pair<QAction*, const char*> captions[] = {
+        {MenuItemDatei->menuAction(), "MainMenu.MenuItemDatei"},
+        {OeffnenMenuItem, "MainMenu.OeffnenMenuItem"},
+        {SpeichernMenuItem, "MainMenu.SpeichernMenuItem"},
+        {DruckenMenuItem, "MainMenu.DruckenMenuItem"},
+        {DeleteAllMessageMenuItem, "MainMenu.DeleteAllMessageMenuItem"},
+        {BeendenMenuItem, "MainMenu.BeendenMenuItem"},
+        {NimboloMenuItem->menuAction(), "MainMenu.NimboloMenuItem"},
+        {EmpfangstestMenuItem, "MainMenu.EmpfangstestMenuItem"},
+        {FirmwareVersionMenuItem, "MainMenu.FirmwareVersionMenuItem"},
+        {erweitertenSpeichernutzenMenuItem, "MainMenu.MemLimitMenuItem"},
+        {SynopMenuItem, "MainMenu.SynopMenuItem"},
+        {AutoSaveMenuItem, "MainMenu.AutoSaveMenuItem"},
+        {AusschaltenMenuItem, "MainMenu.AusschaltenMenuItem"},
+        {OptionenMenuItem->menuAction(), "MainMenu.OptionenMenuItem"},
+        {NewMsgVordergrundMenuItem, "MainMenu.NewMsgVordergrundMenuItem"},
+        {SpracheWhlenMenuItem, "MainMenu.SpracheWhlenMenuItem"},
+        {HilfeMenuItem->menuAction(), "MainMenu.HilfeMenuItem"},
+        {PcNimboloHilfe, "MainMenu.PcNimboloHilfe"},
+        {WebMenuItem, "MainMenu.WebMenuItem"},
+        {InfoMenuItem, "MainMenu.InfoMenuItem"},
+    };
+    for (const auto& [item, key] : captions)
+        item->setText(Translate(QLatin1String(key)));
+
+    const int row = ListBox->currentRow();
+    if (row >= 0 && row < ListBox->count())
+        ShowType(row + 1);
+
+    RefillTypeList();
+
+    if (FirstTickDone) {
+        if (Connected)
+            SetStatusText(VersionText(WetterData->QueryFirmwareVersion()));
+        else
+            SetStatusText(Translate(QStringLiteral("MainForm.NoUnit")));
+    }
+
+    if (Synop && Localize)
+        Synop->LoadTexts(Localize->CurrentLanguageName());
+}
+
+void TMainForm::RefillTypeList()
+{
+    QStringList names;
+    WetterData->FillTypeList(names);
+    const QSignalBlocker block(ListBox);
+    ListBox->clear();
+    ListBox->addItems(names);
+    ListBox->setCurrentRow(-1);
+}
+
+// --- status panel 2 and event processing for the store
+
+QString TMainForm::StatusText() const
+{
+    return StatusPanel->text();
+}
+
+void TMainForm::SetStatusText(const QString& text)
+{
+    StatusPanel->setText(text);
+}
+
+void TMainForm::RepaintStatusBar()
+{
+    PowerPanel->FitText(PowerText);
+    StatusBar->repaint();
+}
+
+void TMainForm::ProcessPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+bool TMainForm::IsWindowsNT() const
+{
+    return ::IsWindowsNT();
 }

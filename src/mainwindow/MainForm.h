@@ -1,15 +1,281 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/Registry.h"
+#include "store/StoreInterfaces.h"
+#include "store/WetterData.h"
 
-class TMainForm : public QMainWindow
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLockFile;
+class QMenu;
+class QPainter;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QStyleOptionViewItem;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TAboutForm;
+class TFirmwareHardware;
+class TFormLangSel;
+class TListBox;
+class TMemoryConfig;
+class TPowerPanel;
+class TTickerForm;
+
+// Images of the tool bar, the list and the status bar, by index.
+enum ImageIndex {
+    kImageOpen = 0,
+    kImageSave = 1,
+    kImagePrint = 2,
+    kImageLeft = 3,
+    kImageRight = 4,
+    kImageHelp = 5,
+    kImageAlarmOn = 6,
+    kImageAlarmOff = 7,
+    kImageNextUnread = 8,
+    kImageGreenDot = 9,
+    kImageRedDot = 10,
+    kImageCount = 11
+};
+
+// The eleven 16 x 16 images: theme icons where the desktop has a fitting one,
+// drawn ones otherwise, so the window looks complete without an icon theme.
+QList<QPixmap> BuildImageList();
+// The drawn stand-in of one image (no theme involved).
+QPixmap DrawnImage(int index);
+
+// A system time record split into its 16-bit fields.
+struct TSystemTime
+{
+    quint16 wYear = 0;
+    quint16 wMonth = 0;
+    quint16 wDayOfWeek = 0;
+    quint16 wDay = 0;
+    quint16 wHour = 0;
+    quint16 wMinute = 0;
+    quint16 wSecond = 0;
+    quint16 wMilliseconds = 0;
+};
+
+// What the composition root (or a test) may choose before the window is made.
+struct MainFormOptions
+{
+    QString ProgramFolder; // empty: the folder of the program file
+    int PollIntervalMs = 1500;
+};
+
+// The tool windows the menus open; created after the main window and kept
+// until the end of the run.
+struct TToolWindows
+{
+    TMemoryConfig* MemoryConfig = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    TTickerForm* TickerForm = nullptr;
+    TFormLangSel* FormLangSel = nullptr;
+    TFirmwareHardware* FirmwareHardware = nullptr;
+};
+
+// The program's main window: the type list, the text view, the tool bar, the
+// menus, the status bar and the receiver poll loop. Its handlers are spread
+// over a few files by concern (MainForm, PollLoop, MessageList, TextView,
+// MenuCommands).
+class TMainForm : public QMainWindow, public StatusBarSink, public EventPump
 {
     Q_OBJECT
 
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(const MainFormOptions& options = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
 
+    // --- public methods
+    void MyDecodeTime(const TSystemTime& time, quint16& hour, quint16& minute, quint16& second,
+                      quint16& millisecond) const;
+    void GetUTC(quint16& hour, quint16& minute, quint16& second) const;
+    bool WriteRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName, const QString& value);
+    bool ReadRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName, QString& value);
+    bool DeleteRegValue(RegRoot root, const QString& keyPath, const QString& valueName);
+    void BringToFront();
+    void ShowHtml(const QString& path);
+    void ProtectWindow();
+    void UnProtectWindow();
+    bool IsWindowsNT() const;
+
+    void LoadSettings();
+    void SaveSettings();
+    void ShowUtcClock();
     void UpdateCaptions();
+    // The program name, " V:" and the firmware version as major.minor.
+    static QString VersionText(int firmwareByte);
+
+    // True when another copy of the program was already running at start; this
+    // copy then ends without touching the receiver, the settings or the archive.
+    bool AnotherCopyRunning() const { return anotherCopy_; }
+
+    // --- event handlers
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void BeendenMenuItemClick();
+    void TickerTimerTimer();
+    void StatusBarDrawPanel(QPainter& painter, const QRect& rect);
+    void ListBoxDrawItem(int index, QStyleOptionViewItem& option);
+    void ListBoxClick();
+    void ListBoxMouseMove(const QPoint& pos);
+    void ListBoxContextPopup(const QPoint& pos, bool& handled);
+    void N31Click();
+    void ZurueckToolButtonClick();
+    void WeiterToolButtonClick();
+    void zur_neuen_NachrichtToolButtonClick();
+    void NewMsgVordergrundMenuItemClick();
+    void MemoChange();
+    void MemoDoppelKlick();
+    void MemoKeyPress(QChar key);
+    void OeffnenMenuItemClick();
+    void SpeichernMenuItemClick();
+    void DruckenMenuItemClick();
+    void PcNimboloHilfeClick();
+    void WebMenuItemClick();
+    void EmpfangstestMenuItemClick();
+    void FirmwareVersionMenuItemClick();
+    void AusschaltenMenuItemClick();
+    void DeleteAllMessageMenuItemClick();
+    void erweitertenSpeichernutzenMenuItemClick();
+    void SynopMenuItemClick();
+    void AutoSaveMenuItemClick();
+    void SpracheWhlenMenuItemClick();
+    void InfoMenuItemClick();
+
+    // --- StatusBarSink (status panel 2) and EventPump
+    QString StatusText() const override;
+    void SetStatusText(const QString& text) override;
+    void RepaintStatusBar() override;
+    void ProcessPendingEvents() override;
+
+    // --- the text view as lines of 8-bit text
+    void ClearMemo();
+    void SetMemoLines(const TLines& lines);
+    TLines MemoLines() const;
+    // Clears the view and shows every stored message of type t.
+    void ShowType(int type);
+
+    // Hands the tool windows to the menus and gives them their hooks into this
+    // window (poll timer, clock, the end of the start phase).
+    void SetToolWindows(const TToolWindows& windows);
+    TToolWindows Tools;
+
+    // Tests replace the clock of the status bar's UTC display.
+    std::function<QDateTime()> UtcNow;
+
+    // --- components
+    QToolBar* ToolBar = nullptr;
+    QToolButton* OeffnenToolButton = nullptr;
+    QToolButton* SpeichernToolButton = nullptr;
+    QToolButton* DruckenToolButton = nullptr;
+    QAction* ToolButton1 = nullptr;
+    QToolButton* ZurueckToolButton = nullptr;
+    QToolButton* WeiterToolButton = nullptr;
+    QToolButton* zur_neuen_NachrichtToolButton = nullptr;
+    QToolButton* NewMessageAlarmingToolButton = nullptr;
+    QAction* ToolButton4 = nullptr;
+    QToolButton* HilfeToolButton = nullptr;
+    TListBox* ListBox = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* ClockPanel = nullptr;      // panel 0
+    TPowerPanel* PowerPanel = nullptr; // panel 1
+    QLabel* StatusPanel = nullptr;     // panel 2
+    QString OpenDialogFilter;          // filter of the open and save dialogs
+    QString SaveDialogFilter;
+    QList<QPixmap> ImageList;
+    QTimer* TickerTimer = nullptr;
+    QMenu* PopupMenuListbox = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N21 = nullptr;
+    QAction* N31 = nullptr;
+    QAction* N41 = nullptr;
+
+    QMenu* MenuItemDatei = nullptr;
+    QAction* SpeichernMenuItem = nullptr;
+    QAction* OeffnenMenuItem = nullptr;
+    QAction* DruckenMenuItem = nullptr;
+    QAction* N4 = nullptr;
+    QAction* DeleteAllMessageMenuItem = nullptr;
+    QAction* N1 = nullptr;
+    QAction* BeendenMenuItem = nullptr;
+    QMenu* NimboloMenuItem = nullptr;
+    QAction* EmpfangstestMenuItem = nullptr;
+    QAction* FirmwareVersionMenuItem = nullptr;
+    QAction* erweitertenSpeichernutzenMenuItem = nullptr;
+    QAction* SynopMenuItem = nullptr;
+    QAction* AutoSaveMenuItem = nullptr;
+    QAction* N2 = nullptr;
+    QAction* AusschaltenMenuItem = nullptr;
+    QMenu* OptionenMenuItem = nullptr;
+    QAction* NewMsgVordergrundMenuItem = nullptr;
+    QAction* SpracheWhlenMenuItem = nullptr;
+    QMenu* HilfeMenuItem = nullptr;
+    QAction* PcNimboloHilfe = nullptr;
+    QAction* WebMenuItem = nullptr;
+    QAction* N5 = nullptr;
+    QAction* InfoMenuItem = nullptr;
+
+    // --- state of the poll loop
+    bool Connected = false;
+    bool FirstTickDone = false;
+    qint32 TickCount = 0;
+    QString PowerText;
+
+    // Image index the in-front tool button shows (6 or 7).
+    int AlarmingImageIndex() const { return alarmingImage_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenus();
+    void CreateToolBar();
+    void ConnectHandlers();
+    void SetAlarmingImage(int index);
+    // A check item flips its mark by itself before its handler runs; the
+    // handlers decide the mark, so they take that flip back first.
+    void UndoAutoToggle(QAction* item);
+    void InstallInstanceGuard();
+    void FirstSeenSteps();
+    void LostSteps();
+    void ShowStoredType(int type);
+    void SelectRow(int row);
+    void ClearStatusText();
+    void RefillTypeList();
+    void ApplyListWidth(int width);
+
+    MainFormOptions options_;
+    std::unique_ptr<QLockFile> lock_;
+    bool anotherCopy_ = false;
+    bool destroyed_ = false;
+    int alarmingImage_ = kImageAlarmOff;
+    int storedItemIndex_ = -1;
+    int listWidth_ = 265;
 };
 
 extern TMainForm* MainForm;
+// Type (1 to 20) of the bulletin the receiver is receiving now, -1 for none.
+extern int ReceivingType;
+
+// Outside text (bulletins, files, language files) shown as typed: a hint that
+// would pass for rich text is escaped; anything else stays as it is.
+QString PlainToolTip(const QString& text);
+// Menu captions from outside text keep their ampersands.
+QString PlainMenuText(const QString& text);

@@ -1,12 +1,11 @@
 #include "mainwindow/MessageBoxNotifier.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "mainwindow/MessageBoxes.h"
 
 void MessageBoxNotifier::ShowMessage(const QString& text)
 {
-    // Texts from files are shown as typed, never as rich text.
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    MessageBoxRequest request;
+    request.Title = ApplicationTitle();
+    request.Text = text;
+    ShowMessageBox(request);
 }

@@ -1,0 +1,148 @@
+// The commands of the receiver, options and help menus, and deleting all
+// messages from the file menu.
+#include "mainwindow/MainForm.h"
+
+#include "mainwindow/MainFormWidgets.h"
+#include "mainwindow/MessageBoxes.h"
+#include "tools/About.h"
+#include "tools/Empfang.h"
+#include "tools/FirmwHardw.h"
+#include "tools/MemConf.h"
+#include "tools/SelLang.h"
+#include "tools/ToolHooks.h"
+#include "translation/Localize.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+QString WaitText()
+{
+    return Translate(QStringLiteral("MainForm.CmdWait")) + QLatin1Char(' ');
+}
+} // namespace
+
+void TMainForm::SetToolWindows(const TToolWindows& windows)
+{
+    Tools = windows;
+    MainWindowHooks.SetPollTimerEnabled = [this](bool on) {
+        if (on)
+            TickerTimer->start();
+        else
+            TickerTimer->stop();
+    };
+    MainWindowHooks.ShowUtcClock = [this] { ShowUtcClock(); };
+    MainWindowHooks.ShowMainWindow = [this] { show(); };
+}
+
+void TMainForm::EmpfangstestMenuItemClick()
+{
+    // The reception test stops the poll timer while it holds the channel.
+    if (Tools.TickerForm)
+        ShowModal(*Tools.TickerForm);
+}
+
+void TMainForm::FirmwareVersionMenuItemClick()
+{
+    if (!Tools.FirmwareHardware)
+        return;
+    Tools.FirmwareHardware->show();
+    Tools.FirmwareHardware->raise();
+    Tools.FirmwareHardware->activateWindow();
+}
+
+void TMainForm::AusschaltenMenuItemClick()
+{
+    if (!WetterData->SwitchOff())
+        return;
+    MessageBoxRequest request;
+    request.Title = ApplicationTitle();
+    request.Text = Translate(QStringLiteral("MainForm.DisconnectUnit"));
+    ShowMessageBox(request);
+}
+
+void TMainForm::DeleteAllMessageMenuItemClick()
+{
+    MessageBoxRequest request;
+    request.Icon = QMessageBox::Question;
+    request.Title = Translate(QStringLiteral("MainMenu.DeleteAllMessageMenuItem"));
+    request.Text = Translate(QStringLiteral("MainForm.DeleteAllMessages"));
+    request.Buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    request.DefaultButton = QMessageBox::Cancel;
+    if (ShowMessageBox(request) != QMessageBox::Ok)
+        return;
+
+    SetStatusText(WaitText());
+    RepaintStatusBar();
+    WetterData->ClearAllMessages();
+    if (WetterData->DetectReceiver())
+        WetterData->ClearMemory(*this);
+    WetterData->ResetNewFlags();
+    SelectRow(-1);
+    ClearMemo();
+    ListBox->viewport()->update();
+    SetStatusText(QString());
+}
+
+void TMainForm::erweitertenSpeichernutzenMenuItemClick()
+{
+    UndoAutoToggle(erweitertenSpeichernutzenMenuItem);
+    if (!Tools.MemoryConfig || ShowModal(*Tools.MemoryConfig) != QDialog::Accepted)
+        return;
+    SetStatusText(WaitText());
+    RepaintStatusBar();
+    const int pages = Tools.MemoryConfig->TrackBar1->value();
+    if (WetterData->SetMemorySize(pages, *this)) {
+        WetterData->QueryMemory(); // on failure the previous values stay
+        if (MemoryPagesInUse > 512) {
+            erweitertenSpeichernutzenMenuItem->setChecked(true);
+            ActiveSlotCount = IsWindowsNT() ? 25 : 3;
+        } else {
+            erweitertenSpeichernutzenMenuItem->setChecked(false);
+            ActiveSlotCount = 3;
+        }
+    }
+    SetStatusText(QString());
+}
+
+void TMainForm::SynopMenuItemClick()
+{
+    UndoAutoToggle(SynopMenuItem);
+    SynopMenuItem->setChecked(!SynopMenuItem->isChecked());
+    // Not checked: the mark is read back from the receiver when it next arrives.
+    if (SynopMenuItem->isChecked())
+        WetterData->SynopOn();
+    else
+        WetterData->SynopOff();
+}
+
+void TMainForm::AutoSaveMenuItemClick()
+{
+    UndoAutoToggle(AutoSaveMenuItem);
+    AutoSaveMenuItem->setChecked(!AutoSaveMenuItem->isChecked());
+}
+
+void TMainForm::SpracheWhlenMenuItemClick()
+{
+    if (Tools.FormLangSel)
+        ShowModal(*Tools.FormLangSel);
+    // Whatever the answer: every language-dependent text anew.
+    WetterData->LoadTypeNames();
+    if (Tools.TickerForm)
+        Tools.TickerForm->UpdateCaptions();
+    if (Tools.MemoryConfig)
+        Tools.MemoryConfig->UpdateCaptions();
+    UpdateCaptions();
+    if (Tools.FormLangSel)
+        Tools.FormLangSel->UpdateCaptions();
+    if (Tools.AboutForm)
+        Tools.AboutForm->UpdateCaptions();
+}
+
+void TMainForm::InfoMenuItemClick()
+{
+    if (Tools.AboutForm)
+        ShowModal(*Tools.AboutForm);
+}

@@ -1,0 +1,217 @@
+// The receiver poll loop: notices the receiver coming and going, reads its
+// memory when it comes, watches which bulletin it receives, fetches new
+// messages and keeps the status bar up to date.
+#include "mainwindow/MainForm.h"
+
+#include "mainwindow/MainFormWidgets.h"
+#include "translation/Localize.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+void TMainForm::TickerTimerTimer()
+{
+    const bool found = WetterData->DetectReceiver();
+    if (found && !Connected)
+        FirstSeenSteps();
+    else if (!found && Connected)
+        LostSteps();
+
+    ++TickCount;
+
+    // Reception watch: which bulletin is on the air now.
+    if (DetectedFirmwareVersion >= 22 && TickCount % 3 == 0 && Connected) {
+        QByteArray heading;
+        WetterData->QueryReceivingHeading(heading);
+        int type = -1;
+        if (!heading.isEmpty()) {
+            type = TWetterData::TypeOfHeading(heading);
+            if (type == -1)
+                type = kTypeCount;
+        }
+        if (type != ReceivingType) {
+            ReceivingType = type;
+            ListBox->viewport()->update();
+            // A reception that began or ended: look for its message at once.
+            TickCount = 20;
+        }
+    }
+
+    if (TickCount == 20) {
+        TickCount = 0;
+        ShowUtcClock();
+        if (Connected) {
+            WetterData->QueryBattery(PowerText);
+            RepaintStatusBar();
+            if (WetterData->QueryNewMessage()) {
+                const int type = WetterData->GetNewMessage(*this);
+                ShowStoredType(type);
+                ListBox->viewport()->update();
+            }
+        }
+    }
+
+    if (!FirstTickDone) {
+        if (Connected) {
+            SetStatusText(VersionText(WetterData->QueryFirmwareVersion()));
+        } else {
+            SetStatusText(Translate(QStringLiteral("MainForm.NoUnit")));
+            ListBox->setEnabled(true);
+            ToolBar->setEnabled(true);
+            MenuItemDatei->menuAction()->setEnabled(true);
+        }
+    }
+    FirstTickDone = true;
+}
+
+void TMainForm::FirstSeenSteps()
+{
+    Connected = true;
+    SetStatusText(QString());
+    WetterData->QueryBattery(PowerText);
+    RepaintStatusBar();
+
+    MaxMemoryPages = 512;
+    MemoryPagesInUse = 512;
+    ActiveSlotCount = 3;
+    erweitertenSpeichernutzenMenuItem->setChecked(false);
+    erweitertenSpeichernutzenMenuItem->setEnabled(false);
+
+    DetectedFirmwareVersion = WetterData->QueryFirmwareVersion();
+    const QString version = VersionText(DetectedFirmwareVersion);
+
+    if (DetectedFirmwareVersion >= 20) {
+        if (WetterData->QueryMemory()) {
+            erweitertenSpeichernutzenMenuItem->setEnabled(MaxMemoryPages > 512);
+            if (MemoryPagesInUse > 512) {
+                erweitertenSpeichernutzenMenuItem->setChecked(true);
+                ActiveSlotCount = IsWindowsNT() ? 25 : 3;
+            } else {
+                erweitertenSpeichernutzenMenuItem->setChecked(false);
+                ActiveSlotCount = 3;
+            }
+        }
+        if (DetectedFirmwareVersion >= 22) {
+            SynopMenuItem->setVisible(true);
+            SynopMenuItem->setChecked(WetterData->QuerySynop());
+        }
+    }
+
+    ProtectWindow();
+    const int type = WetterData->ReadDataNimbolo(*this);
+    UnProtectWindow();
+
+    ShowStoredType(type);
+    SetStatusText(version);
+    NimboloMenuItem->menuAction()->setEnabled(true);
+    EmpfangstestMenuItem->setEnabled(true);
+    AusschaltenMenuItem->setEnabled(true);
+    FirmwareVersionMenuItem->setEnabled(true);
+    ListBox->viewport()->update();
+}
+
+void TMainForm::LostSteps()
+{
+    Connected = false;
+    ReceivingType = -1;
+    SetStatusText(Translate(QStringLiteral("MainForm.NoUnit")));
+    WetterData->PowerState = 0;
+    PowerText.clear();
+    ListBox->viewport()->update();
+    RepaintStatusBar();
+
+    NimboloMenuItem->menuAction()->setEnabled(false);
+    EmpfangstestMenuItem->setEnabled(false);
+    AusschaltenMenuItem->setEnabled(false);
+    FirmwareVersionMenuItem->setEnabled(false);
+    erweitertenSpeichernutzenMenuItem->setEnabled(false);
+    erweitertenSpeichernutzenMenuItem->setChecked(false);
+    SynopMenuItem->setVisible(false);
+    SynopMenuItem->setChecked(false);
+}
+
+// After a read-out or a fetched message: bring the window forward and select
+// the type when the user asked for that, and refresh the view when the type
+// is on show.
+void TMainForm::ShowStoredType(int type)
+{
+    if (NewMsgVordergrundMenuItem->isChecked()) {
+        BringToFront();
+        if (type >= 1 && type <= kTypeCount)
+            SelectRow(type - 1);
+    }
+    if (type >= 1 && type <= kTypeCount && ListBox->currentRow() == type - 1)
+        ShowType(type);
+}
+
+void TMainForm::ProtectWindow()
+{
+    TickerTimer->stop();
+    ToolBar->setEnabled(false);
+    ListBox->setEnabled(false);
+    MenuItemDatei->menuAction()->setEnabled(false);
+    NimboloMenuItem->menuAction()->setEnabled(false);
+    OptionenMenuItem->menuAction()->setEnabled(false);
+    HilfeMenuItem->menuAction()->setEnabled(false);
+}
+
+void TMainForm::UnProtectWindow()
+{
+    HilfeMenuItem->menuAction()->setEnabled(true);
+    OptionenMenuItem->menuAction()->setEnabled(true);
+    NimboloMenuItem->menuAction()->setEnabled(true);
+    MenuItemDatei->menuAction()->setEnabled(true);
+    ToolBar->setEnabled(true);
+    ListBox->setEnabled(true);
+    TickerTimer->start();
+}
+
+void TMainForm::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::StatusBarDrawPanel(QPainter& painter, const QRect& rect)
+{
+    if (!WetterData)
+        return;
+    if (WetterData->PowerState == 1)
+        painter.drawPixmap(rect.left() + 1, rect.top() + 1, ImageList.value(kImageGreenDot));
+    else if (WetterData->PowerState == 2)
+        painter.drawPixmap(rect.left() + 1, rect.top() + 1, ImageList.value(kImageRedDot));
+    painter.setFont(StatusBar->font());
+    painter.setPen(StatusBar->palette().color(QPalette::WindowText));
+    const QRect textRect = rect.adjusted(16, 2, 0, 0);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, PowerText);
+}
+
+TPowerPanel::TPowerPanel(TMainForm* form, QWidget* parent) : QWidget(parent), form_(form)
+{
+    setObjectName(QStringLiteral("PowerPanel"));
+    setFixedWidth(90);
+}
+
+QSize TPowerPanel::sizeHint() const
+{
+    return {90, std::max(18, fontMetrics().height() + 2)};
+}
+
+void TPowerPanel::FitText(const QString& text)
+{
+    // Ninety pixels as designed, wider when the desktop's font needs it.
+    setFixedWidth(std::max(90, 16 + fontMetrics().horizontalAdvance(text) + 6));
+}
+
+void TPowerPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    form_->StatusBarDrawPanel(painter, rect());
+}

@@ -1,0 +1,288 @@
+#include "MainWindowFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// Stands in for the window's event processing during the read-out and notes
+// what the window looked like meanwhile.
+class ProtectionProbe final : public EventPump
+{
+public:
+    explicit ProtectionProbe(TMainForm& form) : form_(form) {}
+    void ProcessPendingEvents() override
+    {
+        ++calls;
+        anythingOpen = anythingOpen || form_.TickerTimer->isActive() || form_.ListBox->isEnabled() ||
+                       form_.ToolBar->isEnabled() || form_.MenuItemDatei->menuAction()->isEnabled() ||
+                       form_.NimboloMenuItem->menuAction()->isEnabled() ||
+                       form_.OptionenMenuItem->menuAction()->isEnabled() ||
+                       form_.HilfeMenuItem->menuAction()->isEnabled();
+        statusTexts.append(form_.StatusText());
+    }
+    int calls = 0;
+    bool anythingOpen = false;
+    QStringList statusTexts;
+
+private:
+    TMainForm& form_;
+};
+} // namespace
+
+class PollLoopTest : public MainWindowFixture
+{
+protected:
+    // The receiver arrives with one message of type 5 and the window sees it.
+    TMainForm& StartConnected(quint8 firmware = 22)
+    {
+        receiver->SetFirmwareVersion(firmware);
+        receiver->SetMessages({Bulletin("FQEN51", "OLD FIVE")});
+        receiver->SetPresent(true);
+        TMainForm& f = Start();
+        Tick();
+        return f;
+    }
+    // Runs ticks until the 20th of the cycle has passed.
+    void TickToNewMessageCheck()
+    {
+        form->TickCount = 19;
+        Tick();
+    }
+};
+
+TEST_F(PollLoopTest, WithoutAReceiverTheFirstTickUnlocksTheWindowAndSaysSo)
+{
+    TMainForm& f = Start();
+    Tick();
+    EXPECT_EQ(Panel2(), QStringLiteral("No receiver"));
+    EXPECT_TRUE(f.ListBox->isEnabled());
+    EXPECT_TRUE(f.ToolBar->isEnabled());
+    EXPECT_TRUE(f.MenuItemDatei->menuAction()->isEnabled());
+    EXPECT_FALSE(f.NimboloMenuItem->menuAction()->isEnabled());
+    EXPECT_FALSE(f.Connected);
+    EXPECT_TRUE(f.FirstTickDone);
+    EXPECT_TRUE(f.PowerText.isEmpty());
+    EXPECT_EQ(WetterData->PowerState, 0);
+    EXPECT_TRUE(f.ClockPanel->text().startsWith(QStringLiteral("UTC: ")));
+    EXPECT_TRUE(receiver->Written().isEmpty());
+
+    // Later ticks only look for the receiver.
+    Tick(25);
+    EXPECT_EQ(Panel2(), QStringLiteral("No receiver"));
+    EXPECT_TRUE(receiver->Written().isEmpty());
+}
+
+TEST_F(PollLoopTest, AReceiverPluggedInIsReadOutWithTheWindowProtected)
+{
+    TMainForm& f = Start();
+    Tick(); // nobody there
+    ASSERT_GT(receiver->LoadMessagesFromFolder(RuntimeFile(QStringLiteral("demo"))), 10);
+    receiver->SetPresent(true);
+    ProtectionProbe probe(f);
+    WetterData->Events = &probe;
+
+    Tick();
+    WetterData->Events = &f;
+    EXPECT_GT(probe.calls, 0); // the read-out took more than one chunk
+    EXPECT_FALSE(probe.anythingOpen);
+    EXPECT_TRUE(
+        probe.statusTexts.value(0).startsWith(Translate(QStringLiteral("TWetterData.ReadDataNimbolo"))));
+
+    EXPECT_TRUE(f.Connected);
+    EXPECT_EQ(Panel2(), QStringLiteral("PC Nimbolo V:2.2"));
+    EXPECT_EQ(f.PowerText, Translate(QStringLiteral("MainForm.Akku")) + QStringLiteral(": 100%"));
+    EXPECT_EQ(WetterData->PowerState, 1);
+    for (QAction* item : {f.NimboloMenuItem->menuAction(), f.EmpfangstestMenuItem, f.AusschaltenMenuItem,
+                          f.FirmwareVersionMenuItem, f.MenuItemDatei->menuAction(),
+                          f.OptionenMenuItem->menuAction(), f.HilfeMenuItem->menuAction()})
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(f.ListBox->isEnabled());
+    EXPECT_TRUE(f.ToolBar->isEnabled());
+    EXPECT_TRUE(f.TickerTimer->isActive());
+    EXPECT_TRUE(receiver->Written().contains('d'));
+    EXPECT_GT(WetterData->FilledSlotCount(4), 0);
+    EXPECT_TRUE(NewMessageFlags[4]);
+    EXPECT_EQ(DetectedFirmwareVersion, 22);
+}
+
+TEST_F(PollLoopTest, FirmwareDecidesMemoryQueryShipOptionAndReceptionWatch)
+{
+    const struct
+    {
+        quint8 firmware;
+        bool memoryQuery;
+        bool ship;
+    } cases[] = {
+        {19, false, false}, {20, true, false}, {21, true, false}, {22, true, true}, {23, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.firmware));
+        ResetStoreGlobals();
+        ReceivingType = -1;
+        receiver->ClearWritten();
+        receiver->SetMemorySize(8192, 512);
+        receiver->SetSynopOption(true);
+        receiver->SetReceivingHeading("FQEN50");
+        TMainForm& f = StartConnected(c.firmware);
+        const QByteArray sent = receiver->Written();
+        EXPECT_EQ(sent.contains('m'), c.memoryQuery);
+        EXPECT_EQ(sent.contains("S?"), c.ship);
+        EXPECT_EQ(f.erweitertenSpeichernutzenMenuItem->isEnabled(), c.memoryQuery);
+        EXPECT_EQ(f.SynopMenuItem->isVisible(), c.ship);
+        EXPECT_EQ(f.SynopMenuItem->isChecked(), c.ship);
+        EXPECT_EQ(Panel2(), TMainForm::VersionText(c.firmware));
+        EXPECT_EQ(MaxMemoryPages, c.memoryQuery ? 8192 : 512);
+
+        Tick(2); // the third tick of the cycle
+        EXPECT_EQ(ReceivingType, c.ship ? 4 : -1);
+        Stop();
+    }
+}
+
+TEST_F(PollLoopTest, MemorySizesDecideExtendedMemoryAndTheSlotCount)
+{
+    const struct
+    {
+        int capacity;
+        int inUse;
+        bool enabled;
+        bool checked;
+        int slotCount;
+    } cases[] = {
+        {512, 512, false, false, 3},
+        {8192, 512, true, false, 3},
+        {8192, 513, true, true, 25},
+        {8192, 8192, true, true, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inUse);
+        ResetStoreGlobals();
+        receiver->SetMemorySize(c.capacity, c.inUse);
+        TMainForm& f = StartConnected(22);
+        EXPECT_EQ(f.erweitertenSpeichernutzenMenuItem->isEnabled(), c.enabled);
+        EXPECT_EQ(f.erweitertenSpeichernutzenMenuItem->isChecked(), c.checked);
+        EXPECT_EQ(ActiveSlotCount, c.slotCount);
+        EXPECT_EQ(MemoryPagesInUse, c.inUse);
+        Stop();
+    }
+}
+
+TEST_F(PollLoopTest, TheReceptionWatchMarksTheTypeAndLooksForItsMessageAtOnce)
+{
+    TMainForm& f = StartConnected(22);
+    const struct
+    {
+        QByteArray heading;
+        int type;
+    } steps[] = {{"FQEN50", 4}, {"ZZZZ99", 20}, {"", -1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.heading.constData());
+        receiver->SetReceivingHeading(step.heading);
+        receiver->ClearWritten();
+        while (f.TickCount % 3 != 2)
+            Tick();
+        Tick();
+        EXPECT_EQ(ReceivingType, step.type);
+        // The 20th-tick work followed in the same tick.
+        EXPECT_EQ(f.TickCount, 0);
+        EXPECT_TRUE(receiver->Written().contains('n'));
+        EXPECT_TRUE(receiver->Written().contains('a'));
+    }
+
+    // The same heading again changes nothing and asks nothing more.
+    receiver->ClearWritten();
+    Tick(3);
+    EXPECT_EQ(ReceivingType, -1);
+    EXPECT_FALSE(receiver->Written().contains('n'));
+}
+
+TEST_F(PollLoopTest, ANewMessageOfTheShownTypeRefreshesTheViewAndAnotherTurnsBold)
+{
+    TMainForm& f = StartConnected(22);
+    f.ListBox->setCurrentRow(4);
+    f.ListBoxClick();
+    EXPECT_TRUE(MemoText().contains(QStringLiteral("OLD FIVE")));
+
+    receiver->ReceiveMessage(Bulletin("FQEN51", "NEW FIVE"));
+    TickToNewMessageCheck();
+    EXPECT_TRUE(MemoText().startsWith(QStringLiteral("ZCZC 001\nFQEN51 EDZW 161200\nNEW FIVE")));
+    EXPECT_TRUE(MemoText().contains(QStringLiteral("OLD FIVE")));
+    EXPECT_FALSE(NewMessageFlags[5]);
+
+    receiver->ReceiveMessage(Bulletin("FQEN50", "NEW FOUR"));
+    TickToNewMessageCheck();
+    EXPECT_TRUE(NewMessageFlags[4]);
+    EXPECT_EQ(f.ListBox->currentRow(), 4);
+    EXPECT_FALSE(MemoText().contains(QStringLiteral("NEW FOUR")));
+}
+
+TEST_F(PollLoopTest, WithTheInFrontOptionANewMessageIsBroughtForwardAndShown)
+{
+    TMainForm& f = StartConnected(22);
+    f.NewMsgVordergrundMenuItemClick();
+    ASSERT_TRUE(f.NewMsgVordergrundMenuItem->isChecked());
+    f.showMinimized();
+    ASSERT_TRUE(f.isMinimized());
+
+    receiver->ReceiveMessage(Bulletin("FQEN50", "NEW FOUR"));
+    TickToNewMessageCheck();
+    EXPECT_FALSE(f.isMinimized());
+    EXPECT_EQ(f.ListBox->currentRow(), 3);
+    EXPECT_TRUE(MemoText().contains(QStringLiteral("NEW FOUR")));
+    EXPECT_FALSE(NewMessageFlags[4]);
+
+    // The same bulletin again is refused: forward all the same, nothing else.
+    f.ListBox->setCurrentRow(7);
+    f.ListBoxClick();
+    const QString shown = MemoText();
+    f.showMinimized();
+    receiver->ReceiveMessage(Bulletin("FQEN50", "NEW FOUR"));
+    TickToNewMessageCheck();
+    EXPECT_FALSE(f.isMinimized());
+    EXPECT_EQ(f.ListBox->currentRow(), 7);
+    EXPECT_EQ(MemoText(), shown);
+    EXPECT_EQ(WetterData->FilledSlotCount(4), 1);
+}
+
+TEST_F(PollLoopTest, AReceiverPulledOutResetsTheReceiverMenuAndTheStatusBar)
+{
+    receiver->SetReceivingHeading("FQEN50");
+    TMainForm& f = StartConnected(22);
+    Tick(2);
+    ASSERT_EQ(ReceivingType, 4);
+    ASSERT_TRUE(f.SynopMenuItem->isVisible());
+    f.erweitertenSpeichernutzenMenuItem->setChecked(true);
+    f.SynopMenuItem->setChecked(true);
+
+    receiver->SetPresent(false);
+    Tick();
+    EXPECT_FALSE(f.Connected);
+    EXPECT_EQ(Panel2(), QStringLiteral("No receiver"));
+    EXPECT_TRUE(f.PowerText.isEmpty());
+    EXPECT_EQ(WetterData->PowerState, 0);
+    EXPECT_EQ(ReceivingType, -1);
+    for (QAction* item : {f.NimboloMenuItem->menuAction(), f.EmpfangstestMenuItem, f.AusschaltenMenuItem,
+                          f.FirmwareVersionMenuItem, f.erweitertenSpeichernutzenMenuItem})
+        EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(f.erweitertenSpeichernutzenMenuItem->isChecked());
+    EXPECT_FALSE(f.SynopMenuItem->isVisible());
+    EXPECT_FALSE(f.SynopMenuItem->isChecked());
+    EXPECT_EQ(DetectedFirmwareVersion, 22); // kept for the firmware window
+    EXPECT_TRUE(f.ListBox->isEnabled());
+
+    // Back again: the whole read-out once more, without doubles.
+    receiver->SetPresent(true);
+    Tick();
+    EXPECT_TRUE(f.Connected);
+    EXPECT_EQ(WetterData->FilledSlotCount(5), 1);
+}
+
+TEST_F(PollLoopTest, TheVersionTextSplitsTheFirmwareByte)
+{
+    Start();
+    EXPECT_EQ(TMainForm::VersionText(22), QStringLiteral("PC Nimbolo V:2.2"));
+    EXPECT_EQ(TMainForm::VersionText(0), QStringLiteral("PC Nimbolo V:0.0"));
+    EXPECT_EQ(TMainForm::VersionText(255), QStringLiteral("PC Nimbolo V:25.5"));
+}
