@@ -44,7 +44,10 @@ QString LocaleDecimalSeparator()
 {
     if (separatorOverride)
         return *separatorOverride;
-    return QLocale::system().decimalPoint();
+    // Asking the system locale costs more than a whole report's decoding; the
+    // answer is taken once per run.
+    static const QString separator = QLocale::system().decimalPoint();
+    return separator;
 }
 
 void SetDecimalSeparatorForTests(std::optional<QString> separator)

@@ -1,7 +1,7 @@
 #include "store/WetterData.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 
 namespace {
 void MakeFolder(const QString& name)
@@ -11,14 +11,14 @@ void MakeFolder(const QString& name)
 
 void WriteRawCopy(const QString& folder, const QByteArray& name, const TLines& lines)
 {
-    QSaveFile file(DataFolder + folder + QLatin1Char('/') + QString::fromLatin1(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    for (const QByteArray& line : lines) {
-        file.write(line);
-        file.write("\r\n", 2);
-    }
-    file.commit(); // a raw copy that cannot be written is skipped
+    // A copy, not the record: written in place without the archive's care,
+    // and skipped when it cannot be written.
+    QByteArray content;
+    for (const QByteArray& line : lines)
+        content.append(line).append("\r\n");
+    QFile file(DataFolder + folder + QLatin1Char('/') + QString::fromLatin1(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
 }
 } // namespace
 
