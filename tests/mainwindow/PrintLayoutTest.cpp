@@ -162,3 +162,39 @@ TEST(PrintLayout, PrintFontKeepsTheTypefaceInPoints)
     QFont points(QStringLiteral("Courier New"), 12);
     EXPECT_DOUBLE_EQ(PrintFont(points, 96).pointSizeF(), 12);
 }
+
+TEST(PrintLayout, EveryBrokenPieceIsTheLongestThatFits)
+{
+    // Proportional widths: 'i' narrow, 'W' wide, the rest in between.
+    class Proportional final : public PrintMetrics
+    {
+    public:
+        qreal Width(QStringView text) const override
+        {
+            qreal width = 0;
+            for (QChar c : text)
+                width += c == u'i' ? 3 : c == u'W' ? 17 : 7 + c.unicode() % 5;
+            return width;
+        }
+        qreal Height() const override { return 10; }
+        qreal AverageCharWidth() const override { return 8; }
+    } metrics;
+    const QString alphabet = QStringLiteral("iiiWWabcdefgh xyz");
+    for (int seed = 1; seed <= 50; ++seed) {
+        QString line;
+        for (int i = 0; i < 40 + seed * 7; ++i)
+            line += alphabet.at((seed * 31 + i * i * 7 + i) % alphabet.size());
+        const qreal width = 60 + seed * 3;
+        const QList<PrintPage> pages = LayoutPrintText({line}, metrics, QSizeF(width, 100000));
+        ASSERT_EQ(pages.size(), 1);
+        QString joined;
+        for (const PlacedText& piece : pages[0].Pieces) {
+            ASSERT_LE(metrics.Width(piece.Text), width) << seed;
+            const qsizetype next = joined.size() + piece.Text.size();
+            if (next < line.size())
+                EXPECT_GT(metrics.Width(piece.Text + line.at(next)), width) << seed;
+            joined += piece.Text;
+        }
+        EXPECT_EQ(joined, line) << seed;
+    }
+}
