@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -60,15 +59,22 @@ void PrepareFileDialog(QFileDialog& dialog, const QString& filterText)
         dialog.setDirectory(LastFolder());
 }
 
-// Passes Enter and double clicks in the view to the window's handlers.
+// Passes Enter and double clicks in the view to the window's handlers. It
+// belongs to the view and knows the view's widgets itself: while the window
+// is taken down, events still reach it after the window's own part is gone.
 class TMemoEvents final : public QObject
 {
 public:
-    explicit TMemoEvents(TMainForm* form) : QObject(form), form_(form) {}
+    TMemoEvents(TMainForm* form, QPlainTextEdit* memo)
+        : QObject(memo), form_(form), memo_(memo), viewport_(memo->viewport())
+    {
+        memo_->installEventFilter(this);
+        viewport_->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == form_->Memo && event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress && watched == memo_) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (!text.isEmpty()) {
                 form_->MemoKeyPress(text.at(0));
@@ -76,32 +82,26 @@ public:
                 // still moves the caret or selects.
                 return text.at(0) == QChar(13);
             }
-        } else if (watched == form_->Memo->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        } else if (event->type() == QEvent::MouseButtonDblClick && watched == viewport_ &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             // The view selects the word under the pointer first; the decoding
             // then starts at that word.
-            QPointer<TMainForm> form(form_);
             QMetaObject::invokeMethod(
-                form_,
-                [form] {
-                    if (form)
-                        form->MemoDoppelKlick();
-                },
-                Qt::QueuedConnection);
+                this, [form = form_] { form->MemoDoppelKlick(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    TMainForm* form_;
+    TMainForm* form_; // owns the view, and so this filter
+    QObject* memo_;
+    QObject* viewport_;
 };
 } // namespace
 
 void TMainForm::ConnectMemoEvents()
 {
-    auto* events = new TMemoEvents(this);
-    Memo->installEventFilter(events);
-    Memo->viewport()->installEventFilter(events);
+    new TMemoEvents(this, Memo);
 }
 
 void TMainForm::MemoChange()
