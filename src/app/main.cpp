@@ -2,6 +2,7 @@
 // receiver driver and clock, makes the translation table and the decoder,
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
+#include "app/TerminationSignals.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "platform/Clock.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ostrella"));
     QApplication::setApplicationName(QStringLiteral("PC Nimbolo"));
+    QuitOnTerminationSignals();
 
     ReceiverChoice receiver = ChooseReceiver(options, ProgramFolderPath());
     SetClock(receiver.clock.get());

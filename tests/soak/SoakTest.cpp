@@ -115,8 +115,14 @@ TEST(Soak, TenThousandBulletinsWithFaults)
     EXPECT_GT(filed, 5000);
     CheckStore(*store);
     // Flat: the last 8000 bulletins may not grow the process by more than a
-    // few MiB (allocator slack), whatever they held.
+    // few MiB (allocator slack), whatever they held. AddressSanitizer keeps
+    // freed memory in quarantine, so there the figure says nothing.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(residentAtEnd - residentAt2000, 8 * 1024) << residentAt2000 << " KiB -> " << residentAtEnd << " KiB";
+#else
+    (void)residentAtEnd;
+    (void)residentAt2000;
+#endif
 
     // The archive keeps exactly what the store holds.
     ASSERT_TRUE(store->SaveArchive());

@@ -459,7 +459,7 @@ TEST_F(SynopTest, ShippedTextFilesCoverEveryKey)
     for (int rrr = 989; rrr <= 999; ++rrr)
         keys.append("SEC1GRP6RRR" + QByteArray::number(rrr));
 
-    for (const char* language : {"English", "Deutsch"}) {
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
         TSynop shipped(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
         shipped.LoadTexts(language);
         ASSERT_EQ(shipped.Language, language);

@@ -47,28 +47,31 @@ int SerialPortDriver::OpenBySerialNumber(const char* serial, quint32* handle)
     if (port_ && port_->isOpen())
         return kFailure; // one open at a time, as with the USB device
     const QByteArray wanted(serial);
-    QString location = namedPort_;
-    if (location.isEmpty())
-        location = FindPortBySerialNumber(wanted);
-    if (location.isEmpty())
-        return kFailure;
-
-    const QSerialPortInfo info(location);
-    serial_ = info.serialNumber().toLatin1();
-    const bool usb = info.hasVendorIdentifier() || !serial_.isEmpty();
-    if (usb) {
-        // USB descriptions come as UTF-8 from the system; the receiver link
-        // compares them as Windows-1252 bytes.
-        description_ = ToAnsi(info.description());
-    } else {
-        serial_ = wanted;
-        description_ = kNamedPortDescription;
+    // Listing the system's ports is slow; the poll loop opens the receiver
+    // every tick, so the port found (or named) is remembered until it fails.
+    if (location_.isEmpty() || wanted != wanted_) {
+        location_ = namedPort_.isEmpty() ? FindPortBySerialNumber(wanted) : namedPort_;
+        wanted_ = wanted;
+        if (location_.isEmpty())
+            return kFailure;
+        const QSerialPortInfo info(location_);
+        serial_ = info.serialNumber().toLatin1();
+        hasModemLines_ = info.hasVendorIdentifier() || !serial_.isEmpty();
+        if (hasModemLines_) {
+            // USB descriptions come as UTF-8 from the system; the receiver
+            // link compares them as Windows-1252 bytes.
+            description_ = ToAnsi(info.description());
+        } else {
+            serial_ = wanted;
+            description_ = kNamedPortDescription;
+        }
     }
-    hasModemLines_ = usb;
 
-    port_ = std::make_unique<QSerialPort>(location);
+    port_ = std::make_unique<QSerialPort>(location_);
     if (!port_->open(QIODevice::ReadWrite)) {
         port_.reset();
+        if (namedPort_.isEmpty())
+            location_.clear(); // unplugged or moved: look again next time
         return kFailure;
     }
     *handle = kHandle;

@@ -39,6 +39,8 @@ private:
     bool IsOpen(quint32 handle) const;
 
     QString namedPort_;
+    QString location_;   // the port last found or named
+    QByteArray wanted_;  // the serial number it was found for
     std::unique_ptr<QSerialPort> port_;
     QByteArray serial_;
     QByteArray description_;
