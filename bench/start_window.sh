@@ -14,7 +14,10 @@ exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   while [ $i -lt '"$runs"' ]; do
     start=$(date +%s%N)
     "'"$build"'/nimbolo" --simulated-receiver & pid=$!
-    until xdotool search --onlyvisible --name "V1.4a" >/dev/null 2>&1; do :; done
+    n=0
+    until xdotool search --onlyvisible --name "V1.4a" >/dev/null 2>&1; do
+      n=$((n + 1)); [ $n -lt 20000 ] || { echo "no window"; exit 1; }
+    done
     end=$(date +%s%N)
     echo "start window after $(( (end - start) / 1000000 )) ms"
     kill $pid; wait $pid 2>/dev/null || true

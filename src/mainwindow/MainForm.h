@@ -108,6 +108,8 @@ public:
     void ShowHtml(const QString& path);
     void ProtectWindow();
     void UnProtectWindow();
+    // Extended memory in use: the check mark and how many messages a type shows.
+    void ApplyMemoryInUse();
     bool IsWindowsNT() const;
 
     void LoadSettings();

@@ -96,13 +96,7 @@ void TMainForm::erweitertenSpeichernutzenMenuItemClick()
     const int pages = Tools.MemoryConfig->TrackBar1->value();
     if (WetterData->SetMemorySize(pages, *this)) {
         WetterData->QueryMemory(); // on failure the previous values stay
-        if (MemoryPagesInUse > 512) {
-            erweitertenSpeichernutzenMenuItem->setChecked(true);
-            ActiveSlotCount = IsWindowsNT() ? 25 : 3;
-        } else {
-            erweitertenSpeichernutzenMenuItem->setChecked(false);
-            ActiveSlotCount = 3;
-        }
+        ApplyMemoryInUse();
     }
     SetStatusText(QString());
 }

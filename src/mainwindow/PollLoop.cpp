@@ -88,13 +88,7 @@ void TMainForm::FirstSeenSteps()
     if (DetectedFirmwareVersion >= 20) {
         if (WetterData->QueryMemory()) {
             erweitertenSpeichernutzenMenuItem->setEnabled(MaxMemoryPages > 512);
-            if (MemoryPagesInUse > 512) {
-                erweitertenSpeichernutzenMenuItem->setChecked(true);
-                ActiveSlotCount = IsWindowsNT() ? 25 : 3;
-            } else {
-                erweitertenSpeichernutzenMenuItem->setChecked(false);
-                ActiveSlotCount = 3;
-            }
+            ApplyMemoryInUse();
         }
         if (DetectedFirmwareVersion >= 22) {
             SynopMenuItem->setVisible(true);
@@ -214,4 +208,11 @@ void TPowerPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     form_->StatusBarDrawPanel(painter, rect());
+}
+
+void TMainForm::ApplyMemoryInUse()
+{
+    const bool extended = MemoryPagesInUse > 512;
+    erweitertenSpeichernutzenMenuItem->setChecked(extended);
+    ActiveSlotCount = extended && IsWindowsNT() ? 25 : 3;
 }
