@@ -67,7 +67,11 @@ void TMainForm::DeleteAllMessageMenuItemClick()
 {
     MessageBoxRequest request;
     request.Icon = QMessageBox::Question;
-    request.Title = Translate(QStringLiteral("MainMenu.DeleteAllMessageMenuItem"));
+    // The menu caption, without its keyboard mark ("&Delete" reads "Delete").
+    request.Title = Translate(QStringLiteral("MainMenu.DeleteAllMessageMenuItem"))
+                        .replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                        .remove(QLatin1Char('&'))
+                        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
     request.Text = Translate(QStringLiteral("MainForm.DeleteAllMessages"));
     request.Buttons = QMessageBox::Ok | QMessageBox::Cancel;
     request.DefaultButton = QMessageBox::Cancel;

@@ -86,7 +86,7 @@ TEST_F(MenuCommandsTest, DeleteAllAnsweredWithCancelChangesNothing)
     EXPECT_EQ(boxes[0].Icon, QMessageBox::Question);
     EXPECT_EQ(boxes[0].Buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(boxes[0].DefaultButton, QMessageBox::Cancel);
-    EXPECT_EQ(boxes[0].Title, QStringLiteral("&Delete all messages"));
+    EXPECT_EQ(boxes[0].Title, QStringLiteral("Delete all messages"));
     EXPECT_EQ(WetterData->FilledSlotCount(4), 1);
 }
 
