@@ -3,6 +3,7 @@
 #include "platform/Ansi.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -37,6 +38,25 @@ QString SerialPortDriver::FindPortBySerialNumber(const QByteArray& serial)
     return {};
 }
 
+QString SerialPortDriver::SearchPort(const QByteArray& serial)
+{
+    // The system's list of serial ports is slow to make (it asks udev about
+    // every device), and with no receiver the poll loop would ask for it three
+    // times a tick. On Linux every USB serial port has an entry under
+    // /dev/serial/by-id: the list is made again only when those entries change.
+#ifdef Q_OS_LINUX
+    const QStringList ids = QDir(QStringLiteral("/dev/serial/by-id"))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (searched_ && ids == lastIds_ && serial == lastSerial_)
+        return lastFound_;
+    lastIds_ = ids;
+#endif
+    searched_ = true;
+    lastSerial_ = serial;
+    lastFound_ = FindPortBySerialNumber(serial);
+    return lastFound_;
+}
+
 bool SerialPortDriver::IsOpen(quint32 handle) const
 {
     return handle == kHandle && port_ && port_->isOpen();
@@ -50,7 +70,7 @@ int SerialPortDriver::OpenBySerialNumber(const char* serial, quint32* handle)
     // Listing the system's ports is slow; the poll loop opens the receiver
     // every tick, so the port found (or named) is remembered until it fails.
     if (location_.isEmpty() || wanted != wanted_) {
-        location_ = namedPort_.isEmpty() ? FindPortBySerialNumber(wanted) : namedPort_;
+        location_ = namedPort_.isEmpty() ? SearchPort(wanted) : namedPort_;
         wanted_ = wanted;
         if (location_.isEmpty())
             return kFailure;

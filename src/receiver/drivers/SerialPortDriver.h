@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,10 +38,15 @@ public:
 
 private:
     bool IsOpen(quint32 handle) const;
+    QString SearchPort(const QByteArray& serial);
 
     QString namedPort_;
     QString location_;   // the port last found or named
     QByteArray wanted_;  // the serial number it was found for
+    bool searched_ = false;
+    QStringList lastIds_; // /dev/serial/by-id at the last search
+    QByteArray lastSerial_;
+    QString lastFound_;
     std::unique_ptr<QSerialPort> port_;
     QByteArray serial_;
     QByteArray description_;
