@@ -9,6 +9,7 @@
 
 namespace {
 int signalPipe[2] = {-1, -1};
+bool requested = false;
 
 void OnSignal(int)
 {
@@ -27,6 +28,7 @@ void QuitOnTerminationSignals()
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
         notifier->setEnabled(false);
+        requested = true;
         QCoreApplication::exit(0); // leaves every running event loop, modal ones included
     });
     struct sigaction action = {};
@@ -36,4 +38,9 @@ void QuitOnTerminationSignals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+bool TerminationRequested()
+{
+    return requested;
 }

@@ -4,3 +4,8 @@
 // end the program the way closing its window does: the event loops stop and
 // the start code's shut-down writes the settings and the archive.
 void QuitOnTerminationSignals();
+
+// True once such a signal arrived. A signal handled while the windows are
+// still being made (no event loop runs yet to leave) is seen here by the start
+// code, which then does not enter its loop at all.
+bool TerminationRequested();

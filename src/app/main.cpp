@@ -54,8 +54,9 @@ int main(int argc, char* argv[])
     mainForm->SetToolWindows(
         {memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(), firmwareHardware.get()});
 
-    // A second copy has said so and ends here, before it could start polling.
-    const int result = mainForm->AnotherCopyRunning() ? 0 : app.exec();
+    // A second copy has said so and ends here, before it could start polling;
+    // so does a copy told to end while its windows were still being made.
+    const int result = mainForm->AnotherCopyRunning() || TerminationRequested() ? 0 : app.exec();
 
     firmwareHardware.reset();
     formLangSel.reset();
