@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
         QStringLiteral("reception"),
         QStringLiteral("A bulletin heard from the air: FILE@START+DURATION in milliseconds from now "
                        "(may be given more than once)."),
-        QStringLiteral("spec"));
+        QStringLiteral("reception"));
     parser.addOptions({demo, firmware, quiet, reception});
     parser.process(app);
 
@@ -73,16 +73,16 @@ int main(int argc, char* argv[])
     receiver.SetFirmwareVersion(static_cast<quint8>(parser.value(firmware).toUInt()));
     const QString folder = parser.isSet(demo) ? parser.value(demo) : ProgramFolderPath() + QStringLiteral("demo");
     receiver.LoadMessagesFromFolder(folder);
-    for (const QString& spec : parser.values(reception)) {
-        const qsizetype at = spec.lastIndexOf(QLatin1Char('@'));
-        const qsizetype plus = spec.lastIndexOf(QLatin1Char('+'));
-        QFile file(spec.left(at));
+    for (const QString& entry : parser.values(reception)) {
+        const qsizetype at = entry.lastIndexOf(QLatin1Char('@'));
+        const qsizetype plus = entry.lastIndexOf(QLatin1Char('+'));
+        QFile file(entry.left(at));
         if (at < 0 || plus < at || !file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "nimbolo-receiver-emulator: cannot use reception '%s'\n", qPrintable(spec));
+            std::fprintf(stderr, "nimbolo-receiver-emulator: cannot use reception '%s'\n", qPrintable(entry));
             return 2;
         }
-        const qint64 start = spec.mid(at + 1, plus - at - 1).toLongLong();
-        const qint64 duration = spec.mid(plus + 1).toLongLong();
+        const qint64 start = entry.mid(at + 1, plus - at - 1).toLongLong();
+        const qint64 duration = entry.mid(plus + 1).toLongLong();
         receiver.ScheduleReception(file.readAll(), clock.NowMs() + start, duration);
     }
     if (!parser.isSet(quiet) && parser.values(reception).isEmpty())
