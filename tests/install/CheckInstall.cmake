@@ -12,6 +12,7 @@ foreach(f
     share/pc-nimbolo/English.trf
     share/pc-nimbolo/Deutsch.trf
     "share/pc-nimbolo/local publish/index.html"
+    "share/pc-nimbolo/local publish/help.css"
     share/applications/pc-nimbolo.desktop
     share/icons/hicolor/scalable/apps/pc-nimbolo.svg
     lib/udev/rules.d/70-pc-nimbolo.rules)
