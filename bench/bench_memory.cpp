@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     QList<QByteArray> messages;
     qint64 size = 0;
     for (int n = 0; size < kMemoryImageSize; ++n) {
-        QByteArray text = "ZCZC " + QByteArray::number(n) + "\r\n" + TypeHeadings[1 + n % kTypeCount] + " EDZW " +
-                          QByteArray::number(100000 + n) + "\r\n";
+        QByteArray text = "ZCZC " + QByteArray::number(n) + "\r\n" + TypeHeadings[1 + n % kTypeCount] +
+                          " EDZW " + QByteArray::number(100000 + n) + "\r\n";
         for (int i = 0; i < 28; ++i)
             text += "German Bight, Fisher, Dogger: south-west 5 to 6, later west 7, sea 2 m.\r\n";
         size += text.size() + 1;

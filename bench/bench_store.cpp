@@ -14,8 +14,8 @@
 namespace {
 TLines Bulletin(int type, int n)
 {
-    TLines lines{"ZCZC " + QByteArray::number(n), QByteArray(TypeHeadings[type]) + " EDZW 16" +
-                                                      QByteArray::number(1000 + n)};
+    TLines lines{"ZCZC " + QByteArray::number(n),
+                 QByteArray(TypeHeadings[type]) + " EDZW 16" + QByteArray::number(1000 + n)};
     for (int i = 0; i < 30; ++i)
         lines.append("German Bight, Fisher, Dogger: south-west 5 to 6, later veering west 7, sea 2.5 m " +
                      QByteArray::number(i));

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (gap || m.size() < 3)
                 __builtin_trap(); // filled slots run from slot 1 without gaps; at least 3 lines
             for (const QByteArray& line : m)
-                if (line.contains('\r') || line.contains('\n') || line.contains('\0') || line.contains('\x81'))
+                if (line.contains('\r') || line.contains('\n') || line.contains('\0') ||
+                    line.contains('\x81'))
                     __builtin_trap();
         }
     }

@@ -16,7 +16,8 @@ StartOptions ParseStartOptions(const QStringList& arguments)
     StartOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "PC Nimbolo: reads, sorts, shows and prints the bulletins of the Nimbolo weather broadcast receiver.\n"
+        "PC Nimbolo: reads, sorts, shows and prints the bulletins of the Nimbolo weather broadcast "
+        "receiver.\n"
         "Without options the receiver is looked for on USB (libftdi1), then as a serial port."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
@@ -25,12 +26,14 @@ StartOptions ParseStartOptions(const QStringList& arguments)
     const QCommandLineOption simulated(
         QStringLiteral("simulated-receiver"),
         QStringLiteral("Use a simulated receiver with demo bulletins (no hardware needed)."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use the receiver on this serial device (e.g. /dev/ttyUSB0, or "
-                                                 "the path the receiver emulator prints)."),
-                                  QStringLiteral("device"));
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Use the receiver on this serial device (e.g. /dev/ttyUSB0, or "
+                       "the path the receiver emulator prints)."),
+        QStringLiteral("device"));
     parser.addOptions({help, version, simulated, port});
-    const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nimbolo"));
+    const QString usage =
+        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nimbolo"));
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "nimbolo: %s\n%s", qPrintable(parser.errorText()), qPrintable(usage));
         options.exitNow = true;

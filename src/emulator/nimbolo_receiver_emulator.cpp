@@ -49,15 +49,17 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nimbolo-receiver-emulator"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Serves a simulated Nimbolo receiver on a pseudo-terminal and prints its path.\n"
-        "Run the program against it with: nimbolo --port PATH"));
+    parser.setApplicationDescription(
+        QStringLiteral("Serves a simulated Nimbolo receiver on a pseudo-terminal and prints its path.\n"
+                       "Run the program against it with: nimbolo --port PATH"));
     parser.addHelpOption();
-    const QCommandLineOption demo({QStringLiteral("d"), QStringLiteral("demo-folder")},
-                                  QStringLiteral("Bulletins that fill the memory (default: demo/ beside the program)."),
-                                  QStringLiteral("folder"));
-    const QCommandLineOption firmware(QStringLiteral("firmware"), QStringLiteral("Firmware byte (default 22)."),
-                                      QStringLiteral("byte"), QStringLiteral("22"));
+    const QCommandLineOption demo(
+        {QStringLiteral("d"), QStringLiteral("demo-folder")},
+        QStringLiteral("Bulletins that fill the memory (default: demo/ beside the program)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+                                      QStringLiteral("Firmware byte (default 22)."), QStringLiteral("byte"),
+                                      QStringLiteral("22"));
     const QCommandLineOption quiet(QStringLiteral("quiet-air"),
                                    QStringLiteral("No demo broadcasts: nothing new arrives by itself."));
     const QCommandLineOption reception(
@@ -71,7 +73,8 @@ int main(int argc, char* argv[])
     SystemClock clock;
     SimulatedReceiver receiver(clock);
     receiver.SetFirmwareVersion(static_cast<quint8>(parser.value(firmware).toUInt()));
-    const QString folder = parser.isSet(demo) ? parser.value(demo) : ProgramFolderPath() + QStringLiteral("demo");
+    const QString folder =
+        parser.isSet(demo) ? parser.value(demo) : ProgramFolderPath() + QStringLiteral("demo");
     receiver.LoadMessagesFromFolder(folder);
     for (const QString& entry : parser.values(reception)) {
         const qsizetype at = entry.lastIndexOf(QLatin1Char('@'));

@@ -10,20 +10,34 @@ std::optional<QString> separatorOverride;
 quint16 WindowsPrimaryLanguage(QLocale::Language language)
 {
     switch (language) {
-    case QLocale::German: return 0x07;
-    case QLocale::English: return 0x09;
-    case QLocale::C: return 0x09;
-    case QLocale::Spanish: return 0x0A;
-    case QLocale::French: return 0x0C;
-    case QLocale::Dutch: return 0x13;
-    case QLocale::Italian: return 0x10;
-    case QLocale::Japanese: return 0x11;
-    case QLocale::Danish: return 0x06;
-    case QLocale::Swedish: return 0x1D;
-    case QLocale::NorwegianBokmal: return 0x14;
-    case QLocale::Polish: return 0x15;
-    case QLocale::Portuguese: return 0x16;
-    default: return 0;
+    case QLocale::German:
+        return 0x07;
+    case QLocale::English:
+        return 0x09;
+    case QLocale::C:
+        return 0x09;
+    case QLocale::Spanish:
+        return 0x0A;
+    case QLocale::French:
+        return 0x0C;
+    case QLocale::Dutch:
+        return 0x13;
+    case QLocale::Italian:
+        return 0x10;
+    case QLocale::Japanese:
+        return 0x11;
+    case QLocale::Danish:
+        return 0x06;
+    case QLocale::Swedish:
+        return 0x1D;
+    case QLocale::NorwegianBokmal:
+        return 0x14;
+    case QLocale::Polish:
+        return 0x15;
+    case QLocale::Portuguese:
+        return 0x16;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -59,8 +73,8 @@ QString LogTimeStamp()
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QStringLiteral("HH:mm:ss"));
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(now.time(), QStringLiteral("HH:mm:ss"));
 }
 
 bool IsWindowsNT()

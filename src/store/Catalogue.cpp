@@ -16,9 +16,9 @@ QByteArray DeviceDescription;
 int DetectedFirmwareVersion = 0;
 
 const char* const TypeHeadings[kTypeCount + 1] = {
-    "",       "FEBQ52", "FEEN53", "FEMM54", "FQEN50", "FQEN51", "FQEN55", "FQEW57",
-    "FQMM58", "FQMM59", "FQMM60", "FQNT56", "NODL40", "NOXX50", "SXEN40", "SXMM41",
-    "WODL45", "WWXX60", "WOBQ61", "WOEN69", "SYNOPS",
+    "",       "FEBQ52", "FEEN53", "FEMM54", "FQEN50", "FQEN51", "FQEN55",
+    "FQEW57", "FQMM58", "FQMM59", "FQMM60", "FQNT56", "NODL40", "NOXX50",
+    "SXEN40", "SXMM41", "WODL45", "WWXX60", "WOBQ61", "WOEN69", "SYNOPS",
 };
 
 const char* const TypeBroadcastTimes[kTypeCount + 1] = {
@@ -144,8 +144,8 @@ bool IsRawFileName(const QByteArray& name)
     if (name.isEmpty())
         return false;
     for (const char c : name) {
-        const bool ok = c == ' ' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
-            || (c >= 'a' && c <= 'z');
+        const bool ok = c == ' ' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                        (c >= 'a' && c <= 'z');
         if (!ok)
             return false;
     }

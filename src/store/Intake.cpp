@@ -24,8 +24,8 @@ int TWetterData::GetNewMessage(StatusBarSink& statusBar)
     const int type = StoreMessage();
     UpdateNewFlags();
     if (type != -1)
-        statusBar.SetStatusText(Translate(QStringLiteral("TWetterData.GetNewMessage")) + QStringLiteral(": ")
-                                + TypeNames[type]);
+        statusBar.SetStatusText(Translate(QStringLiteral("TWetterData.GetNewMessage")) +
+                                QStringLiteral(": ") + TypeNames[type]);
     CloseReceiver();
     return type;
 }

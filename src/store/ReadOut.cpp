@@ -43,7 +43,8 @@ int TWetterData::ReadDataNimbolo(StatusBarSink& statusBar)
             break;
         std::memcpy(MemoryImage.get() + total, ReceiveBuffer, static_cast<size_t>(count));
         total += count;
-        statusBar.SetStatusText(key + QStringLiteral(": ") + QString::number(total) + QStringLiteral(" Bytes"));
+        statusBar.SetStatusText(key + QStringLiteral(": ") + QString::number(total) +
+                                QStringLiteral(" Bytes"));
         statusBar.RepaintStatusBar();
         if (count < kChunkSize)
             break;

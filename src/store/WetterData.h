@@ -89,7 +89,7 @@ public:
     QByteArray NewestFirstLines[kTypeCount + 1];
     quint8 FirmwareVersion = 0;
     TLines CurrentMessage;
-    quint8 PowerState = 0; // 0 unknown, 1 external power, 2 battery
+    quint8 PowerState = 0;  // 0 unknown, 1 external power, 2 battery
     quint8 BatteryKind = 1; // 1 NiMH, 2 Li-Ion, 0 other
     qint32 BatteryValue = 160;
 };

@@ -74,8 +74,8 @@ void TLocalize::LoadLanguage()
         }
     }
     if (found.isEmpty()) {
-        NotifyUser(QStringLiteral("Error: File ") + LanguageFile + QStringLiteral(" missing. Used ")
-                   + LanguageFiles.first() + QStringLiteral(" instead."));
+        NotifyUser(QStringLiteral("Error: File ") + LanguageFile + QStringLiteral(" missing. Used ") +
+                   LanguageFiles.first() + QStringLiteral(" instead."));
         SetLanguage(LanguageFiles.first());
         found = LanguageFiles.first();
     }
@@ -106,7 +106,8 @@ QString TLocalize::ReadCurrentLanguage()
         NotifyUser(QStringLiteral("Error: registry not readable."));
     if (!RegValueExists(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage)) {
         const QString fallback = DefaultLanguageFile(SystemLanguageId());
-        if (!WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage, fallback))
+        if (!WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage,
+                           fallback))
             return fallback; // cannot be stored; still the right language for this run
     }
     QString value;
@@ -123,12 +124,18 @@ void TLocalize::WriteCurrentLanguage(const QString& fileName)
 QString TLocalize::DefaultLanguageFile(quint16 languageId)
 {
     switch (languageId & 0xFF) {
-    case 7: return QStringLiteral("Deutsch.trf");
-    case 9: return QStringLiteral("English.trf");
-    case 10: return QStringLiteral("Espanol.trf");
-    case 12: return QStringLiteral("Francais.trf");
-    case 19: return QStringLiteral("Nederlands.trf");
-    default: return QStringLiteral("English.trf");
+    case 7:
+        return QStringLiteral("Deutsch.trf");
+    case 9:
+        return QStringLiteral("English.trf");
+    case 10:
+        return QStringLiteral("Espanol.trf");
+    case 12:
+        return QStringLiteral("Francais.trf");
+    case 19:
+        return QStringLiteral("Nederlands.trf");
+    default:
+        return QStringLiteral("English.trf");
     }
 }
 

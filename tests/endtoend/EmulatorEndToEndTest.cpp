@@ -10,8 +10,8 @@
 #include "translation/Localize.h"
 
 #include <QDeadlineTimer>
-#include <QMenu>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@
 namespace {
 QByteArray Bulletin(int n, const QByteArray& heading)
 {
-    return "ZCZC " + QByteArray::number(n) + "\r\n" + heading + "\r\nGerman Bight: south-west 5, later 6.\r\n";
+    return "ZCZC " + QByteArray::number(n) + "\r\n" + heading +
+           "\r\nGerman Bight: south-west 5, later 6.\r\n";
 }
 } // namespace
 

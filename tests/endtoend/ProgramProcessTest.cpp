@@ -24,8 +24,8 @@ struct ProgramCopy
         env.insert("XDG_DATA_HOME", home.FilePath("data"));
         env.insert("XDG_RUNTIME_DIR", home.FilePath("runtime"));
         QDir().mkpath(home.FilePath("runtime"));
-        QFile::setPermissions(home.FilePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner);
+        QFile::setPermissions(home.FilePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     void Start(QProcess& process, const QStringList& arguments)
     {
@@ -41,7 +41,8 @@ struct ProgramCopy
 
 TEST(ProgramProcess, CommandLine)
 {
-    struct Case {
+    struct Case
+    {
         QStringList arguments;
         int exitCode;
         QByteArray output;

@@ -10,7 +10,8 @@
 
 TEST(TextLines, LineEndsAndZeroByte)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray in;
         QList<QByteArray> out;
     };

@@ -1,5 +1,5 @@
-#include "platform/Clock.h"
 #include "receiver/drivers/AutoDriver.h"
+#include "platform/Clock.h"
 #include "receiver/drivers/SimulatedReceiver.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,10 @@ public:
     {
         return d_.SetDataCharacteristics(h, a, b, c);
     }
-    int SetFlowControl(quint32 h, quint16 f, quint8 a, quint8 b) override { return d_.SetFlowControl(h, f, a, b); }
+    int SetFlowControl(quint32 h, quint16 f, quint8 a, quint8 b) override
+    {
+        return d_.SetFlowControl(h, f, a, b);
+    }
     int SetDtr(quint32 h) override { return d_.SetDtr(h); }
     int Purge(quint32 h, quint32 m) override { return d_.Purge(h, m); }
     int SetTimeouts(quint32 h, quint32 r, quint32 w) override { return d_.SetTimeouts(h, r, w); }

@@ -72,7 +72,11 @@ TEST(SerialPortDriver, NamedPseudoTerminalCountsAsTheReceiver)
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(pty.ReadAll(), QByteArray("v"));
 
-    ASSERT_EQ(::write(pty.master, "\x16" "abc", 4), 4);
+    ASSERT_EQ(::write(pty.master,
+                      "\x16"
+                      "abc",
+                      4),
+              4);
     quint32 queued = 0;
     for (int i = 0; i < 50 && queued < 4; ++i)
         ASSERT_EQ(driver.GetQueueStatus(handle, &queued), 0);

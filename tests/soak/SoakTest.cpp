@@ -28,7 +28,8 @@ qint64 ResidentKiB()
 QByteArray Bulletin(QRandomGenerator& random, int n)
 {
     const int type = random.bounded(1, kTypeCount + 3); // two beyond the catalogue: unknown headings
-    const QByteArray heading = type <= kTypeCount ? QByteArray(TypeHeadings[type]) : QByteArray("SMDL0") + QByteArray::number(type);
+    const QByteArray heading =
+        type <= kTypeCount ? QByteArray(TypeHeadings[type]) : QByteArray("SMDL0") + QByteArray::number(type);
     QByteArray text = "ZCZC " + QByteArray::number(n) + "\r\n" + heading + " EDZW " +
                       QByteArray::number(100000 + random.bounded(900000)) + "\r\n";
     const int lines = random.bounded(2, 40);
@@ -90,11 +91,20 @@ TEST(Soak, TenThousandBulletinsWithFaults)
 
         sim.ClearFaults();
         switch (random.bounded(12)) {
-        case 0: sim.InjectFault(SimulatedReceiver::Fault::UnplugAfterBytes, random.bounded(200)); break;
-        case 1: sim.InjectFault(SimulatedReceiver::Fault::LateReply); break;
-        case 2: sim.InjectFault(SimulatedReceiver::Fault::ShortReply); break;
-        case 3: sim.InjectFault(SimulatedReceiver::Fault::Absent); break;
-        default: break;
+        case 0:
+            sim.InjectFault(SimulatedReceiver::Fault::UnplugAfterBytes, random.bounded(200));
+            break;
+        case 1:
+            sim.InjectFault(SimulatedReceiver::Fault::LateReply);
+            break;
+        case 2:
+            sim.InjectFault(SimulatedReceiver::Fault::ShortReply);
+            break;
+        case 3:
+            sim.InjectFault(SimulatedReceiver::Fault::Absent);
+            break;
+        default:
+            break;
         }
         sim.ReceiveMessage(bulletin);
         sim.SetReceivingHeading(QByteArray());
@@ -118,7 +128,8 @@ TEST(Soak, TenThousandBulletinsWithFaults)
     // few MiB (allocator slack), whatever they held. AddressSanitizer keeps
     // freed memory in quarantine, so there the figure says nothing.
 #ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(residentAtEnd - residentAt2000, 8 * 1024) << residentAt2000 << " KiB -> " << residentAtEnd << " KiB";
+    EXPECT_LT(residentAtEnd - residentAt2000, 8 * 1024)
+        << residentAt2000 << " KiB -> " << residentAtEnd << " KiB";
 #else
     (void)residentAtEnd;
     (void)residentAt2000;

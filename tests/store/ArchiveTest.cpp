@@ -47,7 +47,8 @@ TEST_F(Archive, EmptyStoreWritesEmptyFile)
 
 TEST_F(Archive, ReadingRules)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QByteArray file;
         int type;  // where the messages land
@@ -56,13 +57,16 @@ TEST_F(Archive, ReadingRules)
     const Case cases[] = {
         {"three lines and end", "a\r\nFQEN50\r\nc\r\nend\r\n", 4, 1},
         {"two-line record dropped", "begin\r\na\r\nFQEN50\r\nend\r\n", 4, 0},
-        {"identical records load once", "begin\r\na\r\nFQEN50\r\nc\r\nend\r\nbegin\r\na\r\nFQEN50\r\nc\r\nend\r\n", 4, 1},
+        {"identical records load once",
+         "begin\r\na\r\nFQEN50\r\nc\r\nend\r\nbegin\r\na\r\nFQEN50\r\nc\r\nend\r\n", 4, 1},
         {"typed by its heading", "begin\r\na\r\nWWXX60 EDZW\r\nc\r\nend\r\n", 17, 1},
         {"lone LF", "begin\na\nFQEN50\nc\nend\nbegin\nb\nFQEN50\nc\nend\n", 4, 2},
         {"lone CR", "begin\ra\rFQEN50\rc\rend\r", 4, 1},
         {"no end", "begin\r\na\r\nFQEN50\r\nc\r\n", 4, 0},
-        {"lines between records discarded", "junk\r\nbegin\r\na\r\nFQEN50\r\nc\r\nend\r\nx\r\nbegin\r\nb\r\nFQEN50\r\nd\r\nend\r\n", 4, 2},
-        {"zero byte ends the text", QByteArray("begin\r\na\r\nFQEN50\r\nc\r\nend\r\n\0begin\r\nb\r\nFQEN50\r\nc\r\nend\r\n", 48), 4, 1},
+        {"lines between records discarded",
+         "junk\r\nbegin\r\na\r\nFQEN50\r\nc\r\nend\r\nx\r\nbegin\r\nb\r\nFQEN50\r\nd\r\nend\r\n", 4, 2},
+        {"zero byte ends the text",
+         QByteArray("begin\r\na\r\nFQEN50\r\nc\r\nend\r\n\0begin\r\nb\r\nFQEN50\r\nc\r\nend\r\n", 48), 4, 1},
         {"keywords are exact", "BEGIN\r\na\r\nFQEN50\r\nc\r\nend \r\n", 4, 0},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,8 @@ TEST_F(Catalogue, FreshStore)
 
 TEST_F(Catalogue, TypeOfHeading)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray text;
         int type;
     };
@@ -111,7 +112,8 @@ TEST_F(Catalogue, TypeNamesAndList)
 {
     TempFolder program;
     TempSettings settings;
-    program.Write("English.trf", "Wettertyp.01=Sea areas\nWettertyp.20=Other bulletins\nwettertyp.07=Baltic\n");
+    program.Write("English.trf",
+                  "Wettertyp.01=Sea areas\nWettertyp.20=Other bulletins\nwettertyp.07=Baltic\n");
     TLocalize table(program.Path());
     Localize = &table;
     store->LoadTypeNames();

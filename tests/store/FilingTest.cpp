@@ -6,13 +6,16 @@ using Filing = StoreFixture;
 
 TEST(LineAssemblyRules, CutsTheStreamIntoLines)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray bytes;
         TLines lines;
     };
     const Case cases[] = {
         {"ZCZC 1\r\nFQEN50 EDZW\r\ntext\x81tail", {"ZCZC 1", "FQEN50 EDZW", "text"}},
-        {"a\x80" "b\n", {"ab"}},
+        {"a\x80"
+         "b\n",
+         {"ab"}},
         {QByteArray("ab\0cd\nef\n", 9), {"ab", "ef"}},
         {"\n\n", {"", ""}},
         {"no end", {}},

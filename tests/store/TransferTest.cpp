@@ -103,7 +103,8 @@ TEST_F(Transfer, NewMessageIsFiledAndNamed)
 
 TEST_F(Transfer, NewMessageFailures)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(SimulatedReceiver&)> arrange;
     };
@@ -111,11 +112,13 @@ TEST_F(Transfer, NewMessageFailures)
         {"absent", [](SimulatedReceiver& s) { s.InjectFault(SimulatedReceiver::Fault::Absent); }},
         {"two bytes", [](SimulatedReceiver& s) { s.ReceiveMessage("a"); }},
         {"nothing waiting", [](SimulatedReceiver&) {}},
-        {"late", [](SimulatedReceiver& s) {
+        {"late",
+         [](SimulatedReceiver& s) {
              s.ReceiveMessage(Bulletin("1", "FQEN50"));
              s.InjectFault(SimulatedReceiver::Fault::LateReply);
          }},
-        {"unplugged in the middle", [](SimulatedReceiver& s) {
+        {"unplugged in the middle",
+         [](SimulatedReceiver& s) {
              s.ReceiveMessage(Bulletin("1", "FQEN50"));
              s.InjectFault(SimulatedReceiver::Fault::UnplugAfterBytes, 12);
          }},

@@ -1,8 +1,8 @@
+#include "translation/Localize.h"
 #include "platform/LocaleFacts.h"
 #include "platform/Registry.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
-#include "translation/Localize.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +39,24 @@ TEST_F(LocalizeTest, LineRules)
                                  "=nameless\n"
                                  "Last=no line end");
     TLocalize table(program.Path());
-    struct Case {
+    struct Case
+    {
         const char* key;
         QString text;
     };
     const Case cases[] = {
-        {"OK", "Ok"},           {"ok", "Ok"},           {"Spaced", ""},
-        {"Spaced ", " Ok"},     {"PRGNAME", "A"},       {"WWW", "a=b"},
-        {"no equals sign here", ""}, {"Empty", ""},     {"Umlaut", QString::fromUtf8("Wetterempfänger")},
-        {"", "nameless"},       {"Last", "no line end"}, {"Missing", ""},
+        {"OK", "Ok"},
+        {"ok", "Ok"},
+        {"Spaced", ""},
+        {"Spaced ", " Ok"},
+        {"PRGNAME", "A"},
+        {"WWW", "a=b"},
+        {"no equals sign here", ""},
+        {"Empty", ""},
+        {"Umlaut", QString::fromUtf8("Wetterempfänger")},
+        {"", "nameless"},
+        {"Last", "no line end"},
+        {"Missing", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(table.Translate(c.key), c.text) << c.key;
@@ -65,11 +74,12 @@ TEST_F(LocalizeTest, LineEndsAndZeroByte)
 
 TEST_F(LocalizeTest, DefaultFileFromSystemLanguage)
 {
-    struct Case {
+    struct Case
+    {
         quint16 id;
         const char* file;
     };
-    const Case cases[] = {{0x0407, "Deutsch.trf"},  {0x0409, "English.trf"}, {0x080A, "Espanol.trf"},
+    const Case cases[] = {{0x0407, "Deutsch.trf"},  {0x0409, "English.trf"},    {0x080A, "Espanol.trf"},
                           {0x040C, "Francais.trf"}, {0x0413, "Nederlands.trf"}, {0x0411, "English.trf"},
                           {0, "English.trf"}};
     for (const Case& c : cases)

@@ -2,8 +2,7 @@
 
 AutoDriver::AutoDriver(std::unique_ptr<UsbDriver> usb, std::unique_ptr<UsbDriver> serial)
     : usb_(std::move(usb)), serial_(std::move(serial)), active_(usb_.get())
-{
-}
+{}
 
 int AutoDriver::OpenBySerialNumber(const char* serial, quint32* handle)
 {

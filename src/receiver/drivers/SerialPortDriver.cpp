@@ -45,8 +45,9 @@ QString SerialPortDriver::SearchPort(const QByteArray& serial)
     // times a tick. On Linux every USB serial port has an entry under
     // /dev/serial/by-id: the list is made again only when those entries change.
 #ifdef Q_OS_LINUX
-    const QStringList ids = QDir(QStringLiteral("/dev/serial/by-id"))
-                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList ids =
+        QDir(QStringLiteral("/dev/serial/by-id"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (searched_ && ids == lastIds_ && serial == lastSerial_)
         return lastFound_;
     lastIds_ = ids;

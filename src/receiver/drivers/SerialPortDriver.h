@@ -41,8 +41,8 @@ private:
     QString SearchPort(const QByteArray& serial);
 
     QString namedPort_;
-    QString location_;   // the port last found or named
-    QByteArray wanted_;  // the serial number it was found for
+    QString location_;  // the port last found or named
+    QByteArray wanted_; // the serial number it was found for
     bool searched_ = false;
     QStringList lastIds_; // /dev/serial/by-id at the last search
     QByteArray lastSerial_;
