@@ -283,6 +283,7 @@ void TMainForm::FormCreate()
     WetterData = new TWetterData();
     WetterData->Events = this;
     WetterData->AutoSaveSetting = [this] { return AutoSaveMenuItem->isChecked(); };
+    WetterData->FiledListeners = options_.FiledListeners;
 
     TickCount = 0;
     Connected = false;
@@ -391,6 +392,7 @@ void TMainForm::FormDestroy()
     if (WetterData) {
         WetterData->Events = nullptr;
         WetterData->AutoSaveSetting = nullptr;
+        WetterData->FiledListeners.clear();
     }
     delete WetterData;
     WetterData = nullptr;

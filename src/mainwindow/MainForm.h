@@ -72,6 +72,8 @@ struct MainFormOptions
 {
     QString ProgramFolder; // empty: the folder of the program file
     int PollIntervalMs = 1500;
+    // Told of every message the store files, the archive at start included.
+    std::vector<FiledMessageListener> FiledListeners;
 };
 
 // The tool windows the menus open; created after the main window and kept

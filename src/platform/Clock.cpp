@@ -36,6 +36,11 @@ qint64 SystemClock::NowMs() const
     return Monotonic().elapsed() - start_;
 }
 
+QDateTime SystemClock::NowUtc() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
 Clock& TheClock()
 {
     return currentClock ? *currentClock : DefaultClock();

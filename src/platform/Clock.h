@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QtGlobal>
 
 // Every pause and every time-out of the receiver link goes through a Clock, so
@@ -11,6 +12,8 @@ public:
     virtual void Sleep(int ms) = 0;
     // Milliseconds on a monotonic scale; only differences mean anything.
     virtual qint64 NowMs() const = 0;
+    // The wall-clock time in UTC: reception times, the age of a bulletin.
+    virtual QDateTime NowUtc() const = 0;
 };
 
 class SystemClock final : public Clock
@@ -19,6 +22,7 @@ public:
     SystemClock();
     void Sleep(int ms) override;
     qint64 NowMs() const override;
+    QDateTime NowUtc() const override;
 
 private:
     qint64 start_;
@@ -34,11 +38,15 @@ public:
             now_ += ms;
     }
     qint64 NowMs() const override { return now_; }
+    // The wall clock moves with the hands, from a start the test may choose.
+    QDateTime NowUtc() const override { return start_.addMSecs(now_); }
+    void SetStartUtc(const QDateTime& start) { start_ = start.toUTC(); }
     void Advance(qint64 ms) { now_ += ms; }
     qint64 TotalSleptMs() const { return now_; }
 
 private:
     qint64 now_ = 0;
+    QDateTime start_ = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
 };
 
 // The clock the receiver link uses; the system clock unless a test or the

@@ -3,6 +3,7 @@
 #include "platform/TextLines.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -42,6 +43,8 @@ void TWetterData::LoadArchive()
     if (file.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> lines = SplitLines(file.readAll());
         CurrentMessage.clear();
+        CurrentSource = FilingSource::Archive;
+        CurrentReceivedUtc = QFileInfo(file).lastModified().toUTC();
         for (const QByteArray& line : lines) {
             if (line == "begin")
                 CurrentMessage.clear();
@@ -51,5 +54,7 @@ void TWetterData::LoadArchive()
                 CurrentMessage.append(line);
         }
     }
+    CurrentSource = FilingSource::NewMessage;
+    CurrentReceivedUtc = QDateTime();
     ResetNewFlags();
 }

@@ -1,5 +1,7 @@
 #include "store/WetterData.h"
 
+#include "platform/Clock.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -48,6 +50,12 @@ int TWetterData::StoreMessage()
     for (int slot = kSlotCount; slot >= 2; --slot)
         Messages[type][slot] = Messages[type][slot - 1];
     Messages[type][1] = CurrentMessage;
+    if (!FiledListeners.empty()) {
+        const FiledMessage filed{Messages[type][1], type, CurrentSource,
+                                 CurrentReceivedUtc.isValid() ? CurrentReceivedUtc : TheClock().NowUtc()};
+        for (const FiledMessageListener& listener : FiledListeners)
+            listener(filed);
+    }
     return type;
 }
 

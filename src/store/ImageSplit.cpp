@@ -19,6 +19,8 @@ int TWetterData::SplitMemoryImage(qint64 total, StatusBarSink& statusBar)
         return result;
     const QString key = Translate(QStringLiteral("TWetterData.ReadDataNimbolo"));
     CurrentMessage.clear();
+    CurrentSource = FilingSource::ReadOut;
+    CurrentReceivedUtc = QDateTime();
     LineAssembly assembly;
     const qint64 step = std::max<qint64>(total / 20, 1);
     QString progress = key + QLatin1Char(' ');

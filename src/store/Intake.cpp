@@ -21,6 +21,8 @@ int TWetterData::GetNewMessage(StatusBarSink& statusBar)
     LineAssembly assembly;
     for (int i = 0; i < count; ++i)
         assembly.Feed(ReceiveBuffer[i], CurrentMessage);
+    CurrentSource = FilingSource::NewMessage;
+    CurrentReceivedUtc = QDateTime();
     const int type = StoreMessage();
     UpdateNewFlags();
     if (type != -1)

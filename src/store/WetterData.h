@@ -3,16 +3,34 @@
 #include "store/StoreInterfaces.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A message is a list of 8-bit lines without line ends; line 2 holds the
 // bulletin heading that decides its type.
 using TLines = QList<QByteArray>;
+
+// How a message came into the store.
+enum class FilingSource { NewMessage, ReadOut, Archive };
+
+// What the store hands to whoever listens, right after it filed a message
+// (never for a refused repeat). Valid only during the call.
+struct FiledMessage
+{
+    const TLines& Lines;
+    int Type;
+    FilingSource Source;
+    // When it was received; for the archive, when the archive was last written.
+    QDateTime ReceivedUtc;
+};
+// A listener reads the message and must not change the store.
+using FiledMessageListener = std::function<void(const FiledMessage&)>;
 
 inline constexpr int kTypeCount = 20;
 inline constexpr int kSlotCount = 25;
@@ -82,6 +100,12 @@ public:
     // events are processed during transfers.
     std::function<bool()> AutoSaveSetting;
     EventPump* Events = nullptr;
+    // Told of every message filed (new message, read-out, archive at start):
+    // the warnings board, the history, the observations.
+    std::vector<FiledMessageListener> FiledListeners;
+    // Set by whoever feeds CurrentMessage to StoreMessage.
+    FilingSource CurrentSource = FilingSource::NewMessage;
+    QDateTime CurrentReceivedUtc;
 
     // Fields
     std::unique_ptr<quint8[]> MemoryImage; // kMemoryImageSize bytes, allocated once

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cstring>
 #include <memory>
 
@@ -264,4 +266,51 @@ TEST_F(Transfer, RandomMemoryIsHarmless)
         for (int s = 1; s <= kSlotCount; ++s)
             if (!store->Messages[t][s].isEmpty())
                 EXPECT_GE(store->Messages[t][s].size(), 3);
+}
+
+TEST_F(Transfer, ListenersHearEveryFilingWithItsSourceButNoRepeat)
+{
+    struct Heard
+    {
+        QByteArray heading;
+        int type;
+        FilingSource source;
+        QDateTime received;
+    };
+    QList<Heard> heard;
+    store->FiledListeners.push_back([&heard](const FiledMessage& m) {
+        heard.append({m.Lines.value(1), m.Type, m.Source, m.ReceivedUtc});
+    });
+    clock.SetStartUtc(QDateTime(QDate(2026, 10, 7), QTime(12, 0), Qt::UTC));
+
+    sim.SetMessages({Bulletin("1", "FQEN50 A"), Bulletin("2", "WWXX60 B")});
+    store->ReadDataNimbolo(status);
+    sim.ReceiveMessage(Bulletin("3", "WODL45 EDZW 071200"));
+    store->GetNewMessage(status);
+    store->GetNewMessage(status); // nothing new waits
+    store->ReadDataNimbolo(status); // repeats only
+    ASSERT_EQ(heard.size(), 3);
+    EXPECT_EQ(heard[0].heading, "FQEN50 A");
+    EXPECT_EQ(heard[0].source, FilingSource::ReadOut);
+    EXPECT_EQ(heard[1].type, 17);
+    EXPECT_EQ(heard[2].heading, "WODL45 EDZW 071200");
+    EXPECT_EQ(heard[2].source, FilingSource::NewMessage);
+    EXPECT_EQ(heard[2].received.date(), QDate(2026, 10, 7));
+
+    // The archive at start is told as such, with the archive's time.
+    ASSERT_TRUE(store->SaveArchive());
+    QFile archive(DataFolder + "Wetter.dat");
+    ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
+    const QDateTime written(QDate(2026, 10, 1), QTime(8, 30), Qt::UTC);
+    ASSERT_TRUE(archive.setFileTime(written, QFileDevice::FileModificationTime));
+    archive.close();
+    heard.clear();
+    TWetterData fresh;
+    fresh.FiledListeners = store->FiledListeners;
+    fresh.LoadArchive();
+    ASSERT_EQ(heard.size(), 3);
+    for (const Heard& h : heard) {
+        EXPECT_EQ(h.source, FilingSource::Archive);
+        EXPECT_EQ(h.received, written);
+    }
 }
