@@ -287,7 +287,7 @@ TEST_F(Transfer, ListenersHearEveryFilingWithItsSourceButNoRepeat)
     store->ReadDataNimbolo(status);
     sim.ReceiveMessage(Bulletin("3", "WODL45 EDZW 071200"));
     store->GetNewMessage(status);
-    store->GetNewMessage(status); // nothing new waits
+    store->GetNewMessage(status);   // nothing new waits
     store->ReadDataNimbolo(status); // repeats only
     ASSERT_EQ(heard.size(), 3);
     EXPECT_EQ(heard[0].heading, "FQEN50 A");
