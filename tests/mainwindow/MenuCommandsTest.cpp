@@ -50,11 +50,12 @@ protected:
         receiver->SetPresent(receiverPresent);
         receiver->SetMemorySize(8192, 512);
         TMainForm& f = Start();
-        memoryConfig = std::make_unique<TMemoryConfig>();
-        aboutForm = std::make_unique<TAboutForm>();
-        tickerForm = std::make_unique<TTickerForm>();
-        formLangSel = std::make_unique<TFormLangSel>();
-        firmwareHardware = std::make_unique<TFirmwareHardware>();
+        const ToolHooks hooks = f.ToolWindowHooks();
+        memoryConfig = std::make_unique<TMemoryConfig>(hooks);
+        aboutForm = std::make_unique<TAboutForm>(hooks);
+        tickerForm = std::make_unique<TTickerForm>(hooks);
+        formLangSel = std::make_unique<TFormLangSel>(hooks);
+        firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
         aboutForm->Timer->stop();
         f.SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                           firmwareHardware.get()});
@@ -242,11 +243,20 @@ TEST_F(MenuCommandsTest, ToolWindowsOpenFromTheMenus)
     EXPECT_EQ(modals.size(), 2);
 
     // The reception test's hooks reach the poll timer and the clock.
-    MainWindowHooks.SetPollTimerEnabled(false);
+    const ToolHooks hooks = f.ToolWindowHooks();
+    hooks.SetPollTimerEnabled(false);
     EXPECT_FALSE(f.TickerTimer->isActive());
-    MainWindowHooks.SetPollTimerEnabled(true);
+    hooks.SetPollTimerEnabled(true);
     EXPECT_TRUE(f.TickerTimer->isActive());
     f.ClockPanel->clear();
-    MainWindowHooks.ShowUtcClock();
+    hooks.ShowUtcClock();
     EXPECT_FALSE(f.ClockPanel->text().isEmpty());
+    EXPECT_EQ(hooks.Owner, &f);
+
+    // Once the window is gone the hooks reach nothing.
+    Stop();
+    hooks.SetPollTimerEnabled(true);
+    hooks.ShowUtcClock();
+    hooks.ShowMainWindow();
+    EXPECT_EQ(hooks.Owner, nullptr);
 }

@@ -38,7 +38,7 @@ private:
 class AboutFormTest : public ToolsFixture
 {
 protected:
-    std::unique_ptr<TAboutForm> Create() { return std::make_unique<TAboutForm>(); }
+    std::unique_ptr<TAboutForm> Create() { return std::make_unique<TAboutForm>(hooks); }
 
     void WriteBitmap(const QString& name, const QColor& colour)
     {

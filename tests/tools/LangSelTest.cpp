@@ -33,7 +33,7 @@ protected:
         const auto found = dialog->ListBox1->findItems(QLatin1String(name), Qt::MatchExactly);
         return found.isEmpty() ? -1 : dialog->ListBox1->row(found.first());
     }
-    void Create() { dialog = std::make_unique<TFormLangSel>(); }
+    void Create() { dialog = std::make_unique<TFormLangSel>(hooks); }
     void TearDown() override
     {
         dialog.reset();
