@@ -6,11 +6,15 @@
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
 #include "tools/ToolHooks.h"
+#include "widgets/ToolkitLanguage.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -230,6 +234,13 @@ TEST_F(MenuCommandsTest, ChangingTheLanguageRetranslatesEveryWindow)
     EXPECT_EQ(MemoText(), Translate(QStringLiteral("TWetterData.NoValidMessages")));
     EXPECT_EQ(Panel2(), Translate(QStringLiteral("MainForm.NoUnit")));
     EXPECT_EQ(aboutForm->LabelVersion->text(), QStringLiteral("Version: V1.4a"));
+
+    // The toolkit's own texts follow where its translation is installed.
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+                  QStringLiteral("Abbrechen"));
+    UseToolkitLanguage(QString());
 }
 
 TEST_F(MenuCommandsTest, ToolWindowsOpenFromTheMenus)
