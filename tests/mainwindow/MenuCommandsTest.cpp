@@ -237,9 +237,10 @@ TEST_F(MenuCommandsTest, ChangingTheLanguageRetranslatesEveryWindow)
 
     // The toolkit's own texts follow where its translation is installed.
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
-    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"))) {
         EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
                   QStringLiteral("Abbrechen"));
+    }
     UseToolkitLanguage(QString());
 }
 
