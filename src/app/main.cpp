@@ -18,8 +18,19 @@
 #include "translation/Localize.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <memory>
+
+namespace {
+// Whether a message box could be seen and answered.
+bool HasScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -44,7 +55,9 @@ int main(int argc, char* argv[])
     Localize = new TLocalize();
     Synop = new TSynop();
 
-    auto mainForm = std::make_unique<TMainForm>();
+    MainFormOptions formOptions;
+    formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    auto mainForm = std::make_unique<TMainForm>(formOptions);
     MainForm = mainForm.get();
     auto memoryConfig = std::make_unique<TMemoryConfig>();
     auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself
