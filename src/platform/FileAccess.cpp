@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTimeZone>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -31,7 +30,7 @@ FileReadStatus StatusOfError(int error)
 QDateTime ModifiedUtc(const struct stat& info)
 {
     const qint64 ms = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::UTC);
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 #endif
 } // namespace
@@ -107,7 +106,9 @@ bool WriteFileSafely(const QString& path, const QByteArray& content)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(content) != content.size()) {
+    // A write cut short (a full disk, a size limit) can pass the buffered
+    // write and the commit alike: only the size on disk tells.
+    if (file.write(content) != content.size() || !file.flush() || file.size() != content.size()) {
         file.cancelWriting();
         file.commit();
         return false;
