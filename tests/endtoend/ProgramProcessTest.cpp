@@ -108,7 +108,9 @@ TEST(ProgramProcess, TerminationSignalWritesSettingsAndArchive)
 // running for ever.
 TEST(ProgramProcess, AnArchiveThatCannotBeWrittenDoesNotHoldUpTheEnd)
 {
-    const QByteArray record = "begin\r\nZCZC 1\r\nFQEN50 EDZW 160600\r\ntext\r\nend\r\n";
+    // Longer than the lock file the program writes at its start.
+    const QByteArray record =
+        "begin\r\nZCZC 1\r\nFQEN50 EDZW 160600\r\n" + QByteArray(400, 'x') + "\r\nend\r\n";
     {
         SCOPED_TRACE("an earlier archive stays");
         ProgramCopy copy;
