@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +138,7 @@ protected:
         SetClock(nullptr);
         StoreFixture::TearDown();
     }
+    void ExpectUnreadableLeftAlone(const std::function<bool(const QString&)>& make, FileReadStatus reason);
     QStringList Files() const
     {
         return QDir(data.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -241,12 +241,49 @@ TEST_F(ArchiveSafety, OneEarlierGenerationIsKept)
     EXPECT_TRUE(data.Read("Wetter.dat").contains("C\r\nFQEN50\r\nz"));
 }
 
+// Makes "Wetter.dat" something that cannot be read, then checks that the run
+// starts empty, saves beside it and leaves it as it was.
+void ArchiveSafety::ExpectUnreadableLeftAlone(const std::function<bool(const QString&)>& make,
+                                              FileReadStatus reason)
+{
+    const QString path = data.FilePath("Wetter.dat");
+    ASSERT_TRUE(make(path));
+    const QFileInfo before(path);
+    TWetterData fresh;
+    const ArchiveLoad load = fresh.LoadArchive();
+    EXPECT_EQ(load.Result, ArchiveLoad::Outcome::Unreadable);
+    EXPECT_EQ(load.Reason, reason);
+    EXPECT_EQ(load.SaveTarget, data.FilePath("Wetter.dat.saved-20261216-093005"));
+    for (int t = 1; t <= kTypeCount; ++t)
+        EXPECT_EQ(fresh.FilledSlotCount(t), 0);
+
+    fresh.CurrentMessage = {"ZCZC 1", "FQEN50 EDZW", "new"};
+    ASSERT_EQ(fresh.StoreMessage(), 4);
+    const ArchiveSave save = fresh.SaveArchive();
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save.SavedInstead); // the start already said where
+    EXPECT_EQ(save.Path, load.SaveTarget);
+    EXPECT_EQ(data.Read("Wetter.dat.saved-20261216-093005"), Record("ZCZC 1").replace("text", "new"));
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    if (!before.isSymLink()) // a link's target is the system's, and may change
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+    EXPECT_FALSE(data.Exists("Wetter.dat.bak"));
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    for (const QString& name : Files())
+        QFile::remove(data.FilePath(name));
+}
+
 TEST_F(ArchiveSafety, AnArchiveThatCannotBeReadIsNeverReplaced)
 {
     struct Case
     {
         const char* name;
-        std::function<bool(const QString&)> make; // false: cannot be made here
+        std::function<bool(const QString&)> make;
         FileReadStatus reason;
     };
     const Case cases[] = {
@@ -260,50 +297,25 @@ TEST_F(ArchiveSafety, AnArchiveThatCannotBeReadIsNeverReplaced)
         // I/O error, for root too.
         {"an I/O error", [](const QString& p) { return QFile::link("/proc/self/mem", p); },
          FileReadStatus::ReadError},
-        {"no permission",
-         [](const QString& p) {
-             QFile f(p);
-             return ::geteuid() != 0 && f.open(QIODevice::WriteOnly) && f.write(Record("A")) > 0 &&
-                    f.setPermissions(QFileDevice::WriteOwner);
-         },
-         FileReadStatus::NoPermission},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = data.FilePath("Wetter.dat");
-        QFile::remove(path);
-        QDir(path).removeRecursively();
-        for (const QString& name : Files())
-            QFile::remove(data.FilePath(name));
-        if (!c.make(path)) {
-            std::printf("[  SKIPPED ] %s: cannot be made here%s\n", c.name,
-                        ::geteuid() == 0 ? " (running as root, who may read everything)" : "");
-            continue;
-        }
-        const QFileInfo before(path);
-        TWetterData fresh;
-        const ArchiveLoad load = fresh.LoadArchive();
-        EXPECT_EQ(load.Result, ArchiveLoad::Outcome::Unreadable);
-        EXPECT_EQ(load.Reason, c.reason);
-        EXPECT_EQ(load.SaveTarget, data.FilePath("Wetter.dat.saved-20261216-093005"));
-        for (int t = 1; t <= kTypeCount; ++t)
-            EXPECT_EQ(fresh.FilledSlotCount(t), 0);
-
-        fresh.CurrentMessage = {"ZCZC 1", "FQEN50 EDZW", "new"};
-        ASSERT_EQ(fresh.StoreMessage(), 4);
-        const ArchiveSave save = fresh.SaveArchive();
-        ASSERT_TRUE(save);
-        EXPECT_FALSE(save.SavedInstead); // the start already said where
-        EXPECT_EQ(save.Path, load.SaveTarget);
-        EXPECT_EQ(data.Read("Wetter.dat.saved-20261216-093005"), Record("ZCZC 1").replace("text", "new"));
-        const QFileInfo after(path);
-        EXPECT_EQ(after.isDir(), before.isDir());
-        EXPECT_EQ(after.isSymLink(), before.isSymLink());
-        if (!before.isSymLink()) // a link's target is the system's, and may change
-            EXPECT_EQ(after.lastModified(), before.lastModified());
-        EXPECT_FALSE(data.Exists("Wetter.dat.bak"));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ExpectUnreadableLeftAlone(c.make, c.reason);
     }
+}
+
+TEST_F(ArchiveSafety, AnArchiveWithoutReadPermissionIsNeverReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP()
+            << "running as root, who may read every file; the other unreadable archives cover the rule";
+    ExpectUnreadableLeftAlone(
+        [](const QString& p) {
+            QFile f(p);
+            return f.open(QIODevice::WriteOnly) && f.write(Record("A")) > 0 &&
+                   f.setPermissions(QFileDevice::WriteOwner);
+        },
+        FileReadStatus::NoPermission);
 }
 
 TEST_F(ArchiveSafety, SomethingUnreadableInTheArchivesPlaceAtTheEndIsNotReplacedEither)
