@@ -19,8 +19,19 @@
 #include "widgets/ToolkitLanguage.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <memory>
+
+namespace {
+// Whether a message box could be seen and answered.
+bool HasScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -47,7 +58,9 @@ int main(int argc, char* argv[])
     UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     Synop = new TSynop();
 
-    auto mainForm = std::make_unique<TMainForm>();
+    MainFormOptions formOptions;
+    formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    auto mainForm = std::make_unique<TMainForm>(formOptions);
     MainForm = mainForm.get();
     const ToolHooks hooks = mainForm->ToolWindowHooks();
     auto memoryConfig = std::make_unique<TMemoryConfig>(hooks);

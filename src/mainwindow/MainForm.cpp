@@ -2,6 +2,7 @@
 // survive a restart, the UTC clock and the captions.
 #include "mainwindow/MainForm.h"
 
+#include "mainwindow/ArchiveMessages.h"
 #include "mainwindow/MainFormWidgets.h"
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cstdio>
 
 TMainForm* MainForm = nullptr;
 int ReceivingType = -1;
@@ -293,10 +296,13 @@ void TMainForm::FormCreate()
     FirstTickDone = false;
 
     LoadSettings();
-    WetterData->LoadArchive();
+    const ArchiveLoad archive = WetterData->LoadArchive();
     WetterData->LoadTypeNames();
     UpdateCaptions();
     InstallInstanceGuard();
+    // Said once, by the copy that will write the archive at its end.
+    if (!anotherCopy_)
+        TellAboutArchive(ArchiveLoadText(archive));
 
     RefillTypeList();
     if (storedItemIndex_ >= 0 && storedItemIndex_ < ListBox->count()) {
@@ -381,15 +387,8 @@ void TMainForm::FormDestroy()
     // would overwrite what the running copy stores when it ends.
     if (!anotherCopy_) {
         SaveSettings();
-        if (WetterData && !WetterData->SaveArchive()) {
-            MessageBoxRequest request;
-            request.Icon = QMessageBox::Warning;
-            request.Title = ApplicationTitle();
-            request.Text = QStringLiteral("The message archive could not be written to\n%1\n"
-                                          "The previous archive file was kept.")
-                               .arg(QDir::toNativeSeparators(DataFolder + QStringLiteral("Wetter.dat")));
-            ShowMessageBox(request);
-        }
+        if (WetterData)
+            TellAboutArchive(ArchiveSaveText(WetterData->SaveArchive()));
     }
     if (WetterData) {
         WetterData->Events = nullptr;
@@ -399,6 +398,24 @@ void TMainForm::FormDestroy()
     delete WetterData;
     WetterData = nullptr;
     lock_.reset();
+}
+
+void TMainForm::TellAboutArchive(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (options_.TellOnStandardError && options_.TellOnStandardError()) {
+        // Nobody could answer a box: it would keep the program from ending.
+        std::fprintf(stderr, "%s\n",
+                     (ApplicationTitle() + QStringLiteral(": ") + text).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    MessageBoxRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Title = ApplicationTitle();
+    request.Text = text;
+    ShowMessageBox(request);
 }
 
 // --- settings

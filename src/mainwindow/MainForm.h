@@ -75,6 +75,10 @@ struct MainFormOptions
     int PollIntervalMs = 1500;
     // Told of every message the store files, the archive at start included.
     std::vector<FiledMessageListener> FiledListeners;
+    // True when what goes wrong with the archive is told on standard error
+    // rather than in a message box: the program was ended by a signal, or
+    // there is no screen to answer a box on. Unset: always a box.
+    std::function<bool()> TellOnStandardError;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -262,6 +266,8 @@ private:
     // handlers decide the mark, so they take that flip back first.
     void UndoAutoToggle(QAction* item);
     void InstallInstanceGuard();
+    // A warning about the archive, in a box or on standard error.
+    void TellAboutArchive(const QString& text);
     void FirstSeenSteps();
     void LostSteps();
     void ShowStoredType(int type);

@@ -62,6 +62,7 @@ protected:
         // The poll loop is driven by calling its handler; the real timer
         // never gets a chance to fire within a test.
         options.PollIntervalMs = 24 * 3600 * 1000;
+        options.TellOnStandardError = tellOnStandardError;
         form = std::make_unique<TMainForm>(options);
         MainForm = form.get();
         return *form;
@@ -112,4 +113,5 @@ protected:
     std::unique_ptr<TMainForm> form;
     QList<MessageBoxRequest> boxes;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
+    std::function<bool()> tellOnStandardError; // unset: the archive's warnings come as boxes
 };
