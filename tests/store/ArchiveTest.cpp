@@ -267,8 +267,9 @@ void ArchiveSafety::ExpectUnreadableLeftAlone(const std::function<bool(const QSt
     const QFileInfo after(path);
     EXPECT_EQ(after.isDir(), before.isDir());
     EXPECT_EQ(after.isSymLink(), before.isSymLink());
-    if (!before.isSymLink()) // a link's target is the system's, and may change
+    if (!before.isSymLink()) { // a link's target is the system's, and may change
         EXPECT_EQ(after.lastModified(), before.lastModified());
+    }
     EXPECT_FALSE(data.Exists("Wetter.dat.bak"));
 
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
