@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -53,9 +54,12 @@ struct ProgramCopy
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
 
+// A process that has ended has no id: kill(0) would end the test's own group.
 void Terminate(const QProcess& process)
 {
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const auto pid = static_cast<pid_t>(process.processId());
+    ASSERT_GT(pid, 0) << "the program has already ended";
+    ::kill(pid, SIGTERM);
 }
 } // namespace
 
@@ -170,33 +174,47 @@ TEST(ProgramProcess, AnUnreadableArchiveIsToldWithoutAScreenAndLeftAlone)
     EXPECT_EQ(QDir(copy.folder.Path()).entryList({"Wetter.dat.saved-*"}, QDir::Files).size(), 1);
 }
 
-// A second SIGTERM ends the program at once, whatever holds it up: here a
-// settings file that never finishes arriving.
+// Whether the process has put its own handler on SIGTERM (Linux's SigCgt mask).
+bool CatchesTermination(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (1ULL << (SIGTERM - 1)));
+        }
+    }
+    return false;
+}
+
+// A second SIGTERM ends the program at once, whatever holds it up: here the
+// settings' lock, held by this test for good, so the program's settings never
+// get written.
 TEST(ProgramProcess, ASecondTerminationSignalAlwaysEndsIt)
 {
     ProgramCopy copy;
-    const QString conf = copy.home.FilePath("config/Ostrella/PC Nimbolo.conf");
     ASSERT_TRUE(QDir().mkpath(copy.home.FilePath("config/Ostrella")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    QLockFile lock(copy.home.FilePath("config/Ostrella/PC Nimbolo.conf.lock"));
+    lock.setStaleLockTime(0);
+    ASSERT_TRUE(lock.tryLock());
     QProcess process;
     copy.Start(process, {"--simulated-receiver"});
     ASSERT_TRUE(process.waitForStarted(10000));
-    // Opening the writing end succeeds once the program reads the settings;
-    // held open, it keeps the program waiting for the rest.
-    int writer = -1;
-    for (int i = 0; i < 400 && writer < 0; ++i) {
-        writer = ::open(QFile::encodeName(conf).constData(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0)
+    bool catches = false;
+    for (int i = 0; i < 400 && !catches && process.state() == QProcess::Running; ++i) {
+        catches = CatchesTermination(process.processId());
+        if (!catches)
             QThread::msleep(25);
     }
-    ASSERT_GE(writer, 0) << "the program never read its settings";
+    ASSERT_TRUE(catches) << "the program never put its handler on SIGTERM";
     Terminate(process);
     EXPECT_FALSE(process.waitForFinished(300)); // the first asks politely and waits its turn
-    Terminate(process);
-    const bool ended = process.waitForFinished(10000);
-    ::close(writer);
-    ASSERT_TRUE(ended || process.waitForFinished(10000));
-    EXPECT_TRUE(ended);
+    if (process.state() == QProcess::Running)
+        Terminate(process);
+    EXPECT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
 }
 
