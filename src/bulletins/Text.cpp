@@ -1,0 +1,367 @@
+#include "bulletins/Text.h"
+
+#include "bulletins/Times.h"
+
+#include <array>
+
+namespace bulletins {
+
+namespace {
+// Per byte: 0 drops to a blank, otherwise the upper-case byte; the umlauts
+// and ß are expanded by the caller.
+constexpr std::array<unsigned char, 256> MakeUpperTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        unsigned char c = static_cast<unsigned char>(b);
+        if (b <= 0x20 || b == 0x7F || b == 0xA0)
+            c = 0;
+        else if (b >= 'a' && b <= 'z')
+            c = static_cast<unsigned char>(b - 0x20);
+        else if (b >= 0xE0 && b <= 0xFE && b != 0xF7)
+            c = static_cast<unsigned char>(b - 0x20); // Latin-1 letters
+        table[std::size_t(b)] = c;
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+} // namespace
+
+QByteArray Fold(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    bool blank = false;
+    for (char ch : text) {
+        const unsigned char c = kUpper[static_cast<unsigned char>(ch)];
+        if (c == 0) {
+            blank = !out.isEmpty();
+            continue;
+        }
+        if (blank) {
+            out += ' ';
+            blank = false;
+        }
+        switch (c) {
+        case 0xC4:
+            out += "AE";
+            break;
+        case 0xD6:
+            out += "OE";
+            break;
+        case 0xDC:
+            out += "UE";
+            break;
+        case 0xDF:
+            out += "SS";
+            break;
+        default:
+            out += char(c);
+        }
+    }
+    if (out.endsWith(':')) {
+        out.chop(1);
+        while (out.endsWith(' '))
+            out.chop(1);
+    }
+    return out;
+}
+
+namespace {
+Line MakeLine(QByteArrayView raw)
+{
+    Line line;
+    QByteArray text;
+    text.reserve(raw.size());
+    for (char c : raw) {
+        if (c != '\x01' && c != '\x03' && c != '\r')
+            text += c;
+    }
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    text.truncate(end);
+    line.Colon = text.endsWith(':');
+    line.Folded = Fold(text);
+    line.Raw = std::move(text);
+    return line;
+}
+
+bool StartsWord(const QByteArray& folded, const char* word)
+{
+    const qsizetype n = qsizetype(qstrlen(word));
+    return folded.startsWith(word) && (folded.size() == n || folded[n] == ' ');
+}
+
+void Frame(BulletinText& text, const QDateTime& receivedUtc)
+{
+    QList<Line>& lines = text.Lines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (StartsWord(lines[i].Folded, "ZCZC")) {
+            lines.remove(0, i + 1);
+            text.Framed = true;
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (StartsWord(lines[i].Folded, "NNNN")) {
+            lines.resize(i);
+            text.Closed = true;
+            break;
+        }
+    }
+    // The heading is the first line of text, after blank lines at most.
+    for (qsizetype i = 0; i < lines.size() && i < 4; ++i) {
+        if (lines[i].Folded.isEmpty())
+            continue;
+        if (std::optional<Heading> heading = ParseHeading(lines[i].Folded)) {
+            heading->Utc = ResolveDayHourMinute(heading->Day, heading->Hour, heading->Minute, receivedUtc);
+            text.Head = *heading;
+            text.HeadingLine = int(i);
+        }
+        break;
+    }
+}
+} // namespace
+
+BulletinText SplitBulletin(QByteArrayView bytes, const QDateTime& receivedUtc)
+{
+    BulletinText text;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            text.Lines.append(MakeLine(bytes.sliced(start, i - start)));
+            start = i + 1;
+        } else if (c == '\r') {
+            // CR LF and CR CR LF end one line; a lone CR ends one too.
+            qsizetype j = i;
+            while (j < size && bytes[j] == '\r')
+                ++j;
+            text.Lines.append(MakeLine(bytes.sliced(start, i - start)));
+            i = (j < size && bytes[j] == '\n') ? j : j - 1;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        text.Lines.append(MakeLine(bytes.sliced(start)));
+    Frame(text, receivedUtc);
+    return text;
+}
+
+BulletinText SplitBulletin(const QList<QByteArray>& lines, const QDateTime& receivedUtc)
+{
+    BulletinText text;
+    text.Lines.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        text.Lines.append(MakeLine(line));
+    Frame(text, receivedUtc);
+    return text;
+}
+
+std::optional<Heading> ParseHeading(QByteArrayView folded)
+{
+    // TTAAii CCCC ddhhmm [BBB]
+    if (folded.size() < 18 || (folded.size() != 18 && (folded.size() != 22 || folded[18] != ' ')))
+        return std::nullopt;
+    for (int i = 0; i < 18; ++i) {
+        const char c = folded[i];
+        const bool ok = (i < 4 || (i >= 7 && i < 11)) ? (c >= 'A' && c <= 'Z')
+                        : (i == 6 || i == 11)         ? c == ' '
+                                                      : IsDigit(c);
+        if (!ok)
+            return std::nullopt;
+    }
+    Heading heading;
+    heading.Type = folded.first(6).toByteArray();
+    heading.Office = folded.sliced(7, 4).toByteArray();
+    heading.Time = folded.sliced(12, 6).toByteArray();
+    heading.Day = heading.Time.left(2).toInt();
+    heading.Hour = heading.Time.mid(2, 2).toInt();
+    heading.Minute = heading.Time.mid(4, 2).toInt();
+    return heading;
+}
+
+namespace {
+struct Token
+{
+    QByteArrayView Text;
+    enum { Word, Number, Decimal, Stop } Kind;
+};
+
+// Words, whole numbers, decimal numbers ("2,5", "2.5") and clause stops.
+template <typename F> void Tokens(QByteArrayView text, F&& take)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const char c = text[i];
+        if (IsLetter(c)) {
+            qsizetype j = i;
+            while (j < n && IsLetter(text[j]))
+                ++j;
+            take(Token{text.sliced(i, j - i), Token::Word});
+            i = j;
+        } else if (IsDigit(c)) {
+            qsizetype j = i;
+            while (j < n && IsDigit(text[j]))
+                ++j;
+            bool decimal = false;
+            if (j + 1 < n && (text[j] == ',' || text[j] == '.') && IsDigit(text[j + 1])) {
+                decimal = true;
+                j += 1;
+                while (j < n && IsDigit(text[j]))
+                    ++j;
+            }
+            take(Token{text.sliced(i, j - i), decimal ? Token::Decimal : Token::Number});
+            i = j;
+        } else {
+            if (c == ',' || c == '.' || c == ';')
+                take(Token{text.sliced(i, 1), Token::Stop});
+            ++i;
+        }
+    }
+}
+
+bool IsUnitWord(QByteArrayView word)
+{
+    static const char* const units[] = {"METER", "M",  "UHR", "HPA",     "GRAD", "C",
+                                        "KM",    "SM", "KN",  "PROZENT", "Z"};
+    for (const char* unit : units) {
+        if (word == unit)
+            return true;
+    }
+    return false;
+}
+
+double DecimalValue(QByteArrayView text)
+{
+    QByteArray copy = text.toByteArray();
+    copy.replace(',', '.');
+    return copy.toDouble();
+}
+} // namespace
+
+WindFigures ReadWindFigures(QByteArrayView folded)
+{
+    WindFigures figures;
+    bool gust = false;
+    std::optional<int> pending;
+    auto settle = [&](bool isUnit) {
+        if (!pending)
+            return;
+        if (!isUnit) {
+            std::optional<int>& target = gust ? figures.GustMax : figures.MeanMax;
+            if (!target || *pending > *target)
+                target = *pending;
+        }
+        pending.reset();
+    };
+    Tokens(folded, [&](const Token& token) {
+        switch (token.Kind) {
+        case Token::Word:
+            settle(IsUnitWord(token.Text));
+            if (token.Text.endsWith("BOEEN") || token.Text.endsWith("BOEN") || token.Text == "GUSTS")
+                gust = true;
+            else if (token.Text == "BEAUFORT" || token.Text == "BFT")
+                gust = false;
+            break;
+        case Token::Number: {
+            settle(false);
+            const int value = token.Text.toInt();
+            if (value <= 12 && token.Text.size() <= 2)
+                pending = value;
+            break;
+        }
+        case Token::Decimal:
+            settle(false);
+            break;
+        case Token::Stop:
+            settle(false);
+            gust = false;
+            break;
+        }
+    });
+    settle(false);
+    return figures;
+}
+
+std::optional<double> ReadHighestMetres(QByteArrayView folded)
+{
+    std::optional<double> highest;
+    Tokens(folded, [&](const Token& token) {
+        if (token.Kind != Token::Number && token.Kind != Token::Decimal)
+            return;
+        const double value = DecimalValue(token.Text);
+        if (value < 100 && (!highest || value > *highest))
+            highest = value;
+    });
+    return highest;
+}
+
+QByteArray JoinRaw(const QList<QByteArray>& raw)
+{
+    QByteArray out;
+    for (const QByteArray& line : raw) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += ' ';
+        out += trimmed;
+    }
+    return out;
+}
+
+QByteArray DescribeProblem(const Problem& problem)
+{
+    QByteArray text;
+    switch (problem.Kind) {
+    case ProblemKind::UnknownName:
+        text = "unknown name";
+        break;
+    case ProblemKind::DoubtfulName:
+        text = "name read with doubt";
+        break;
+    case ProblemKind::UnreadableText:
+        text = "text not understood";
+        break;
+    case ProblemKind::CutOff:
+        text = "text cut off";
+        break;
+    case ProblemKind::MissingPart:
+        text = "missing";
+        break;
+    case ProblemKind::BadTime:
+        text = "time not readable";
+        break;
+    case ProblemKind::AmbiguousTime:
+        text = "time ambiguous (clock change)";
+        break;
+    case ProblemKind::WeekdayMismatch:
+        text = "weekday does not match the date";
+        break;
+    case ProblemKind::Contradiction:
+        text = "contradicting parts";
+        break;
+    case ProblemKind::Repeated:
+        text = "given twice with different texts";
+        break;
+    }
+    if (!problem.Where.isEmpty())
+        text = problem.Where + ": " + text;
+    if (!problem.Text.isEmpty())
+        text += ": \"" + problem.Text + '"';
+    return text;
+}
+
+} // namespace bulletins

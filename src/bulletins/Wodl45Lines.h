@@ -1,0 +1,39 @@
+#pragma once
+
+#include "bulletins/Wodl45.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The fixed lines and the line grammar of WODL45, on folded lines.
+namespace bulletins::wodl45 {
+
+inline constexpr char kSeaHeader[] = "STRONG WIND, GALE AND STORM WARNINGS FOR SEA AREAS";
+inline constexpr char kSeaList[] = "GERMAN BIGHT, WESTERN AND SOUTHERN BALTIC.";
+inline constexpr char kCoastalHeader[] = "COASTAL AREA WARNINGS";
+inline constexpr char kCoastalTitle[] = "STARKWIND-, STURM- UND ORKANWARNUNGEN FUER DEUTSCHE KUESTEN.";
+inline constexpr char kClosing[] = "SEEWETTERDIENST HAMBURG";
+inline constexpr char kKindSuffix[] = " DES SEEWETTERDIENSTES HAMBURG";
+inline constexpr char kNoWarningNorth[] =
+    "FUER DIE DEUTSCHE NORDSEEKUESTE BESTEHT KEINE STARKWIND-, STURM- ODER ORKANWARNUNG.";
+inline constexpr char kNoWarningBaltic[] =
+    "FUER DIE DEUTSCHE OSTSEEKUESTE BESTEHT KEINE STARKWIND-, STURM- ODER ORKANWARNUNG.";
+
+// "NR. 436": the number, -1 for an NR line whose number is unreadable,
+// nothing for another line.
+std::optional<int> NrLine(const QByteArray& folded);
+// "AMTLICHE <kind> DES SEEWETTERDIENSTES HAMBURG" (also without "AMTLICHE").
+bool IsKindLine(const QByteArray& folded);
+// The kind word of such a line; kindFolded gets the words between.
+KindWord KindFromLine(const QByteArray& folded, QByteArray& kindFolded);
+// "FUER DIE DEUTSCHE NORDSEEKUESTE" / "... OSTSEEKUESTE".
+std::optional<Coast> CoastLine(const QByteArray& folded);
+// "HERAUSGEGEBEN AM MONTAG, DEN 02.10.2023 UM 23:50 UHR GZ": false for
+// another line; for this one, legal stays invalid when the time cannot be read.
+bool ReadIssueLine(const QByteArray& folded, LegalTime& legal, int& namedWeekday);
+// A sea-area warning sentence ("N TO NW 7 LATER."): its mean, or nothing
+// when the sentence is not of that form.
+std::optional<int> ReadSeaWarning(const QByteArray& folded);
+
+} // namespace bulletins::wodl45
