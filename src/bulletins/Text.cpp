@@ -104,6 +104,7 @@ bool StartsWord(const QByteArray& folded, const char* word)
 
 void Frame(BulletinText& text, const QDateTime& receivedUtc)
 {
+    text.ReceivedUtc = receivedUtc;
     QList<Line>& lines = text.Lines;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (StartsWord(lines[i].Folded, "ZCZC")) {

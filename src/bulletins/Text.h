@@ -72,9 +72,10 @@ struct BulletinText
 {
     QList<Line> Lines;
     Heading Head;
-    int HeadingLine = -1; // index in Lines, -1 without a heading
-    bool Framed = false;  // a "ZCZC" line was there
-    bool Closed = false;  // a "NNNN" line was there
+    int HeadingLine = -1;  // index in Lines, -1 without a heading
+    bool Framed = false;   // a "ZCZC" line was there
+    bool Closed = false;   // a "NNNN" line was there
+    QDateTime ReceivedUtc; // the reception time it was read against
 };
 
 // Line ends CR LF, LF, CR CR LF or a lone CR; SOH and ETX bytes dropped.

@@ -103,6 +103,34 @@ QByteArray WeekdayName(int dayOfWeek)
     return dayOfWeek >= 1 && dayOfWeek <= 7 ? QByteArray(kWeekdays[dayOfWeek - 1]) : QByteArray();
 }
 
+QDateTime ReadUtcDateLine(QByteArrayView folded)
+{
+    const qsizetype comma = folded.indexOf(", ");
+    if (comma < 0 || !folded.endsWith(" UTC"))
+        return {};
+    const QString date = QString::fromLatin1(folded.first(comma));
+    const QString clock = QString::fromLatin1(folded.sliced(comma + 2, folded.size() - comma - 6));
+    QDate day = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+    if (!day.isValid()) {
+        day = QDate::fromString(date, QStringLiteral("dd.MM.yy"));
+        if (day.isValid() && day.year() < 2000)
+            day = day.addYears(100); // two-digit years are this century's
+    }
+    QTime time;
+    if (clock.size() == 4)
+        time = QTime::fromString(clock, QStringLiteral("HHmm"));
+    else if (clock.size() == 2)
+        time = QTime::fromString(clock, QStringLiteral("HH"));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return QDateTime(day, time, Qt::UTC);
+}
+
+QByteArray WeekdayShort(int dayOfWeek)
+{
+    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QByteArray(kShortWeekdays[dayOfWeek - 1]) : QByteArray();
+}
+
 QByteArray FormatUtc(const QDateTime& utc)
 {
     return utc.isValid() ? utc.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm")).toLatin1() + 'Z'

@@ -39,6 +39,11 @@ LegalTime LegalToUtc(const QDate& date, const QTime& time);
 int WeekdayFromName(QByteArrayView folded);
 int WeekdayFromShort(QByteArrayView folded);
 QByteArray WeekdayName(int dayOfWeek);
+QByteArray WeekdayShort(int dayOfWeek);
+
+// A date line in UTC: "07.10.2026, 0800 UTC" (open data) or "27.09.26, 00
+// UTC" (radio). Invalid for any other line.
+QDateTime ReadUtcDateLine(QByteArrayView folded);
 
 // "2026-10-07T12:00Z"; "dd.mm.yyyy hh:mm" for a legal time.
 QByteArray FormatUtc(const QDateTime& utc);
