@@ -42,6 +42,11 @@ BulletinKind Identify(const BulletinText& text)
     return BulletinKind::Unknown;
 }
 
+bool IsUnreadWarningType(QByteArrayView headingType)
+{
+    return headingType == "WWXX60" || headingType == "WOBQ61" || headingType == "WOEN69";
+}
+
 BulletinReading ReadBulletin(const BulletinText& text)
 {
     BulletinReading reading;

@@ -32,6 +32,11 @@ struct BulletinReading
 };
 
 BulletinKind Identify(const BulletinText& text);
+
+// Warning bulletins no reader here knows yet (WWXX60, WOBQ61, WOEN69): no
+// real sample has been seen, so they are shown word for word and their
+// arrival alerts, but no area status is drawn from them.
+bool IsUnreadWarningType(QByteArrayView headingType);
 BulletinReading ReadBulletin(const BulletinText& text);
 BulletinReading ReadBulletin(QByteArrayView bytes, const QDateTime& receivedUtc);
 

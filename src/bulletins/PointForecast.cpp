@@ -73,8 +73,8 @@ bool Range(QByteArrayView text, std::optional<int>& low, std::optional<int>& hig
     const QByteArrayView b = dash < 0 ? text : text.sliced(dash + 1);
     if (!AllDigits(a) || !AllDigits(b) || a.size() > 2 || b.size() > 2)
         return false;
-    const int x = a.toByteArray().toInt();
-    const int y = b.toByteArray().toInt();
+    const int x = *Digits(a);
+    const int y = *Digits(b);
     if (x > 12 || y > 12 || x > y)
         return false;
     low = x;
@@ -115,10 +115,10 @@ PointStep ReadStep(const Line& line)
     step.Weekday = WeekdayFromShort(words[i++]);
     if (i >= words.size() || !words[i].endsWith('.') || !AllDigits(QByteArrayView(words[i]).chopped(1)))
         return step;
-    step.DayOfMonth = words[i++].chopped(1).toInt();
+    step.DayOfMonth = *Digits(QByteArrayView(words[i++]).chopped(1));
     if (i >= words.size() || !words[i].endsWith("Z:") || !AllDigits(QByteArrayView(words[i]).chopped(2)))
         return step;
-    step.Hour = words[i++].chopped(2).toInt();
+    step.Hour = *Digits(QByteArrayView(words[i++]).chopped(2));
     if (i >= words.size() || !IsDirections(words[i]))
         return step;
     step.Directions = words[i++];

@@ -2,7 +2,9 @@
 
 #include "bulletins/Times.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace bulletins {
 
@@ -38,41 +40,53 @@ bool IsLetter(char c)
 
 QByteArray Fold(QByteArrayView text)
 {
-    QByteArray out;
-    out.reserve(text.size() + 8);
+    // Written through a raw buffer: appending byte by byte costs more than
+    // the folding itself. An umlaut becomes two bytes at most.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* const begin = out.data();
+    char* o = begin;
     bool blank = false;
     for (char ch : text) {
         const unsigned char c = kUpper[static_cast<unsigned char>(ch)];
         if (c == 0) {
-            blank = !out.isEmpty();
+            blank = o != begin;
             continue;
         }
         if (blank) {
-            out += ' ';
+            *o++ = ' ';
             blank = false;
+        }
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
         }
         switch (c) {
         case 0xC4:
-            out += "AE";
+            *o++ = 'A';
+            *o++ = 'E';
             break;
         case 0xD6:
-            out += "OE";
+            *o++ = 'O';
+            *o++ = 'E';
             break;
         case 0xDC:
-            out += "UE";
+            *o++ = 'U';
+            *o++ = 'E';
             break;
         case 0xDF:
-            out += "SS";
+            *o++ = 'S';
+            *o++ = 'S';
             break;
         default:
-            out += char(c);
+            *o++ = char(c);
         }
     }
-    if (out.endsWith(':')) {
-        out.chop(1);
-        while (out.endsWith(' '))
-            out.chop(1);
+    if (o != begin && o[-1] == ':') {
+        --o;
+        while (o != begin && o[-1] == ' ')
+            --o;
     }
+    out.truncate(o - begin);
     return out;
 }
 
@@ -80,26 +94,30 @@ namespace {
 Line MakeLine(QByteArrayView raw)
 {
     Line line;
-    QByteArray text;
-    text.reserve(raw.size());
-    for (char c : raw) {
-        if (c != '\x01' && c != '\x03' && c != '\r')
-            text += c;
+    QByteArray text(raw.size(), Qt::Uninitialized);
+    char* const begin = text.data();
+    char* o = begin;
+    if (!raw.contains('\x01') && !raw.contains('\x03') && !raw.contains('\r')) {
+        std::memcpy(begin, raw.data(), size_t(raw.size()));
+        o += raw.size();
+    } else {
+        for (char c : raw) {
+            *o = c;
+            o += c != '\x01' && c != '\x03' && c != '\r';
+        }
     }
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
-        --end;
-    text.truncate(end);
+    while (o != begin && (o[-1] == ' ' || o[-1] == '\t'))
+        --o;
+    text.truncate(o - begin);
     line.Colon = text.endsWith(':');
     line.Folded = Fold(text);
     line.Raw = std::move(text);
     return line;
 }
 
-bool StartsWord(const QByteArray& folded, const char* word)
+bool StartsWord(const QByteArray& folded, QByteArrayView word)
 {
-    const qsizetype n = qsizetype(qstrlen(word));
-    return folded.startsWith(word) && (folded.size() == n || folded[n] == ' ');
+    return folded.startsWith(word) && (folded.size() == word.size() || folded[word.size()] == ' ');
 }
 
 void Frame(BulletinText& text, const QDateTime& receivedUtc)
@@ -120,16 +138,19 @@ void Frame(BulletinText& text, const QDateTime& receivedUtc)
             break;
         }
     }
-    // The heading is the first line of text, after blank lines at most.
-    for (qsizetype i = 0; i < lines.size() && i < 4; ++i) {
+    // The heading opens the text; a garbled line or two of the radio may
+    // come before it.
+    int nonEmpty = 0;
+    for (qsizetype i = 0; i < lines.size() && nonEmpty < 3; ++i) {
         if (lines[i].Folded.isEmpty())
             continue;
+        ++nonEmpty;
         if (std::optional<Heading> heading = ParseHeading(lines[i].Folded)) {
             heading->Utc = ResolveDayHourMinute(heading->Day, heading->Hour, heading->Minute, receivedUtc);
             text.Head = *heading;
             text.HeadingLine = int(i);
+            break;
         }
-        break;
     }
 }
 } // namespace
@@ -137,6 +158,7 @@ void Frame(BulletinText& text, const QDateTime& receivedUtc)
 BulletinText SplitBulletin(QByteArrayView bytes, const QDateTime& receivedUtc)
 {
     BulletinText text;
+    text.Lines.reserve(bytes.size() / 24 + 8); // lines are rarely shorter
     qsizetype start = 0;
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -187,9 +209,9 @@ std::optional<Heading> ParseHeading(QByteArrayView folded)
     heading.Type = folded.first(6).toByteArray();
     heading.Office = folded.sliced(7, 4).toByteArray();
     heading.Time = folded.sliced(12, 6).toByteArray();
-    heading.Day = heading.Time.left(2).toInt();
-    heading.Hour = heading.Time.mid(2, 2).toInt();
-    heading.Minute = heading.Time.mid(4, 2).toInt();
+    heading.Day = *Digits(folded.sliced(12, 2));
+    heading.Hour = *Digits(folded.sliced(14, 2));
+    heading.Minute = *Digits(folded.sliced(16, 2));
     return heading;
 }
 
@@ -235,9 +257,9 @@ template <typename F> void Tokens(QByteArrayView text, F&& take)
 
 bool IsUnitWord(QByteArrayView word)
 {
-    static const char* const units[] = {"METER", "M",  "UHR", "HPA",     "GRAD", "C",
-                                        "KM",    "SM", "KN",  "PROZENT", "Z"};
-    for (const char* unit : units) {
+    static const QByteArrayView units[] = {"METER", "M",  "UHR", "HPA",     "GRAD", "C",
+                                           "KM",    "SM", "KN",  "PROZENT", "Z"};
+    for (const QByteArrayView unit : units) {
         if (word == unit)
             return true;
     }
@@ -270,7 +292,10 @@ WindFigures ReadWindFigures(QByteArrayView folded)
     Tokens(folded, [&](const Token& token) {
         switch (token.Kind) {
         case Token::Word:
-            settle(IsUnitWord(token.Text));
+            if (pending)
+                settle(IsUnitWord(token.Text));
+            if (token.Text.size() < 3)
+                break;
             if (token.Text.endsWith("BOEEN") || token.Text.endsWith("BOEN") || token.Text == "GUSTS")
                 gust = true;
             else if (token.Text == "BEAUFORT" || token.Text == "BFT")
@@ -278,8 +303,8 @@ WindFigures ReadWindFigures(QByteArrayView folded)
             break;
         case Token::Number: {
             settle(false);
-            const int value = token.Text.toInt();
-            if (value <= 12 && token.Text.size() <= 2)
+            const std::optional<int> value = Digits(token.Text);
+            if (value && *value <= 12 && token.Text.size() <= 2)
                 pending = value;
             break;
         }
@@ -309,11 +334,28 @@ std::optional<double> ReadHighestMetres(QByteArrayView folded)
     return highest;
 }
 
+std::optional<int> Digits(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 QByteArray JoinRaw(const QList<QByteArray>& raw)
 {
     QByteArray out;
+    qsizetype size = 0;
+    for (const QByteArray& line : raw)
+        size += line.size() + 1;
+    out.reserve(size);
     for (const QByteArray& line : raw) {
-        const QByteArray trimmed = line.trimmed();
+        const QByteArrayView trimmed = QByteArrayView(line).trimmed();
         if (trimmed.isEmpty())
             continue;
         if (!out.isEmpty())

@@ -100,6 +100,9 @@ WindFigures ReadWindFigures(QByteArrayView folded);
 // 0,5 METER" counts as 0.5).
 std::optional<double> ReadHighestMetres(QByteArrayView folded);
 
+// A run of 1 to 9 decimal digits and nothing else, as a number.
+std::optional<int> Digits(QByteArrayView text);
+
 // Lines joined by one blank, each without its trailing blanks.
 QByteArray JoinRaw(const QList<QByteArray>& raw);
 

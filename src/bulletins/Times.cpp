@@ -1,5 +1,7 @@
 #include "bulletins/Times.h"
 
+#include "bulletins/Text.h"
+
 #include <QTimeZone>
 
 #include <algorithm>
@@ -50,8 +52,13 @@ LegalTime LegalToUtc(const QDate& date, const QTime& time)
     // The wall time read as if it were UTC; each offset in force near it
     // gives one reading, which counts when the zone agrees with it.
     const QDateTime wall(date, time, Qt::UTC);
-    int offsets[3] = {zone.offsetFromUtc(wall.addDays(-1)), zone.offsetFromUtc(wall),
-                      zone.offsetFromUtc(wall.addDays(1))};
+    const int before = zone.offsetFromUtc(wall.addDays(-1));
+    const int after = zone.offsetFromUtc(wall.addDays(1));
+    if (before == after && zone.offsetFromUtc(wall.addSecs(-before)) == before) {
+        legal.Utc = wall.addSecs(-before); // no change of the clocks that day
+        return legal;
+    }
+    int offsets[3] = {before, zone.offsetFromUtc(wall), after};
     QDateTime readings[3];
     int count = 0;
     for (int offset : offsets) {
@@ -103,24 +110,50 @@ QByteArray WeekdayName(int dayOfWeek)
     return dayOfWeek >= 1 && dayOfWeek <= 7 ? QByteArray(kWeekdays[dayOfWeek - 1]) : QByteArray();
 }
 
+QDate ReadDate(QByteArrayView text)
+{
+    const qsizetype first = text.indexOf('.');
+    const qsizetype second = first < 0 ? -1 : text.indexOf('.', first + 1);
+    if (second < 0 || first > 2 || second - first - 1 > 2)
+        return {};
+    const std::optional<int> day = Digits(text.first(first));
+    const std::optional<int> month = Digits(text.sliced(first + 1, second - first - 1));
+    const QByteArrayView yearText = text.sliced(second + 1);
+    std::optional<int> year = Digits(yearText);
+    if (!day || !month || !year || (yearText.size() != 2 && yearText.size() != 4))
+        return {};
+    if (yearText.size() == 2)
+        *year += 2000;
+    return QDate(*year, *month, *day); // invalid for 31.09. and the like
+}
+
+QTime ReadClock(QByteArrayView text)
+{
+    std::optional<int> hour;
+    std::optional<int> minute = 0;
+    const qsizetype separator = text.indexOf(':') >= 0 ? text.indexOf(':') : text.indexOf('.');
+    if (separator >= 0) {
+        hour = separator <= 2 ? Digits(text.first(separator)) : std::nullopt;
+        minute = text.size() - separator == 3 ? Digits(text.sliced(separator + 1)) : std::nullopt;
+    } else if (text.size() == 4) {
+        hour = Digits(text.first(2));
+        minute = Digits(text.sliced(2));
+    } else if (text.size() == 2) {
+        hour = Digits(text);
+    }
+    if (!hour || !minute || *hour > 23 || *minute > 59)
+        return {};
+    return QTime(*hour, *minute);
+}
+
 QDateTime ReadUtcDateLine(QByteArrayView folded)
 {
     const qsizetype comma = folded.indexOf(", ");
     if (comma < 0 || !folded.endsWith(" UTC"))
         return {};
-    const QString date = QString::fromLatin1(folded.first(comma));
-    const QString clock = QString::fromLatin1(folded.sliced(comma + 2, folded.size() - comma - 6));
-    QDate day = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
-    if (!day.isValid()) {
-        day = QDate::fromString(date, QStringLiteral("dd.MM.yy"));
-        if (day.isValid() && day.year() < 2000)
-            day = day.addYears(100); // two-digit years are this century's
-    }
-    QTime time;
-    if (clock.size() == 4)
-        time = QTime::fromString(clock, QStringLiteral("HHmm"));
-    else if (clock.size() == 2)
-        time = QTime::fromString(clock, QStringLiteral("HH"));
+    const QDate day = ReadDate(folded.first(comma));
+    const QByteArrayView clock = folded.sliced(comma + 2, folded.size() - comma - 6);
+    const QTime time = clock.contains(':') || clock.contains('.') ? QTime() : ReadClock(clock);
     if (!day.isValid() || !time.isValid())
         return {};
     return QDateTime(day, time, Qt::UTC);

@@ -41,6 +41,11 @@ int WeekdayFromShort(QByteArrayView folded);
 QByteArray WeekdayName(int dayOfWeek);
 QByteArray WeekdayShort(int dayOfWeek);
 
+// "2.10.2023" or "02.10.23" (two-digit years are this century's); "23:50",
+// "23.50", "2350" or "23". Invalid for anything else.
+QDate ReadDate(QByteArrayView text);
+QTime ReadClock(QByteArrayView text);
+
 // A date line in UTC: "07.10.2026, 0800 UTC" (open data) or "27.09.26, 00
 // UTC" (radio). Invalid for any other line.
 QDateTime ReadUtcDateLine(QByteArrayView folded);

@@ -132,7 +132,7 @@ private:
             part_ = Part::Sea;
             return;
         }
-        if (f == kSeaList || f + '.' == kSeaList)
+        if (f == kSeaList || f == kSeaList.chopped(1))
             return;
         if (f == kCoastalHeader || f == kCoastalTitle) {
             part_ = Part::Coastal;
@@ -341,6 +341,9 @@ private:
             if (coast.Found) {
                 Note(ProblemKind::Repeated, kCoastNames[int(*block.Which)], {});
                 coast.State = Status::Unknown;
+                coast.Strength = Level::Unknown;
+                for (SectionReading& section : coast.Sections)
+                    section.State = Status::Unknown;
                 continue;
             }
             ReadBlock(block, coast, lastCut && b == blocks_.size() - 1);
@@ -406,12 +409,13 @@ private:
             coast.Which == Coast::NorthSea ? PlaceKind::NorthSeaSection : PlaceKind::BalticSection;
         for (const Section& section : block.Sections) {
             const QByteArray text = JoinRaw(section.Raw);
+            const QByteArray folded = Fold(text);
             if (section.Matches.isEmpty())
                 complete = false;
             if (text.isEmpty()) {
                 complete = false;
                 Note(ProblemKind::MissingPart, section.Label, {});
-            } else if (!Fold(text).endsWith('.')) {
+            } else if (!folded.endsWith('.')) {
                 complete = false;
                 Note(ProblemKind::CutOff, section.Label, text);
             }
@@ -431,7 +435,7 @@ private:
                     reading.Listed = true;
                     reading.Doubt = match.Doubt;
                     reading.Text = text;
-                    const WindFigures figures = ReadWindFigures(Fold(text));
+                    const WindFigures figures = ReadWindFigures(folded);
                     reading.MeanMax = figures.MeanMax;
                     reading.GustMax = figures.GustMax;
                 }

@@ -16,12 +16,8 @@ std::optional<int> NrLine(const QByteArray& folded)
     else if (!rest.startsWith(' '))
         return std::nullopt;
     rest = rest.trimmed();
-    bool ok = false;
-    const int number = rest.toByteArray().toInt(&ok);
-    return ok && number >= 0 && !rest.isEmpty() &&
-                   std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })
-               ? number
-               : -1;
+    const std::optional<int> number = Digits(rest);
+    return number ? *number : -1;
 }
 
 bool IsKindLine(const QByteArray& folded)
@@ -37,7 +33,7 @@ KindWord KindFromLine(const QByteArray& folded, QByteArray& kindFolded)
         kind.remove(0, 9);
     if (!kind.endsWith(kKindSuffix))
         return (kindFolded = kind), KindWord::Unknown;
-    kind.chop(qsizetype(sizeof(kKindSuffix) - 1));
+    kind.chop(kKindSuffix.size());
     kindFolded = kind;
     kind.replace(" ", "").replace("-", "");
     if (kind == "STARKWINDWARNUNG")
@@ -75,12 +71,10 @@ bool ReadIssueLine(const QByteArray& folded, LegalTime& legal, int& namedWeekday
     const qsizetype um = rest.indexOf(" UM ");
     if (um < 0 || !(rest.endsWith(" UHR GZ") || rest.endsWith(" UHR GZ.")))
         return true;
-    const QDate date = QDate::fromString(QString::fromLatin1(rest.first(um)), QStringLiteral("d.M.yyyy"));
+    const QDate date = ReadDate(rest.first(um));
     QByteArrayView clock = rest.sliced(um + 4);
     clock = clock.first(clock.indexOf(" UHR"));
-    QTime time = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("H:mm"));
-    if (!time.isValid())
-        time = QTime::fromString(QString::fromLatin1(clock), QStringLiteral("H.mm"));
+    const QTime time = clock.size() >= 4 ? ReadClock(clock) : QTime();
     legal = LegalToUtc(date, time);
     return true;
 }
@@ -99,7 +93,7 @@ bool IsFigure(QByteArrayView word, int& value)
     if (word.isEmpty() || word.size() > 2 ||
         !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    value = word.toByteArray().toInt();
+    value = *Digits(word);
     return value <= 12;
 }
 

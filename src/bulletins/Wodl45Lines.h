@@ -3,21 +3,23 @@
 #include "bulletins/Wodl45.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 
 // The fixed lines and the line grammar of WODL45, on folded lines.
 namespace bulletins::wodl45 {
 
-inline constexpr char kSeaHeader[] = "STRONG WIND, GALE AND STORM WARNINGS FOR SEA AREAS";
-inline constexpr char kSeaList[] = "GERMAN BIGHT, WESTERN AND SOUTHERN BALTIC.";
-inline constexpr char kCoastalHeader[] = "COASTAL AREA WARNINGS";
-inline constexpr char kCoastalTitle[] = "STARKWIND-, STURM- UND ORKANWARNUNGEN FUER DEUTSCHE KUESTEN.";
-inline constexpr char kClosing[] = "SEEWETTERDIENST HAMBURG";
-inline constexpr char kKindSuffix[] = " DES SEEWETTERDIENSTES HAMBURG";
-inline constexpr char kNoWarningNorth[] =
+inline constexpr QByteArrayView kSeaHeader = "STRONG WIND, GALE AND STORM WARNINGS FOR SEA AREAS";
+inline constexpr QByteArrayView kSeaList = "GERMAN BIGHT, WESTERN AND SOUTHERN BALTIC.";
+inline constexpr QByteArrayView kCoastalHeader = "COASTAL AREA WARNINGS";
+inline constexpr QByteArrayView kCoastalTitle =
+    "STARKWIND-, STURM- UND ORKANWARNUNGEN FUER DEUTSCHE KUESTEN.";
+inline constexpr QByteArrayView kClosing = "SEEWETTERDIENST HAMBURG";
+inline constexpr QByteArrayView kKindSuffix = " DES SEEWETTERDIENSTES HAMBURG";
+inline constexpr QByteArrayView kNoWarningNorth =
     "FUER DIE DEUTSCHE NORDSEEKUESTE BESTEHT KEINE STARKWIND-, STURM- ODER ORKANWARNUNG.";
-inline constexpr char kNoWarningBaltic[] =
+inline constexpr QByteArrayView kNoWarningBaltic =
     "FUER DIE DEUTSCHE OSTSEEKUESTE BESTEHT KEINE STARKWIND-, STURM- ODER ORKANWARNUNG.";
 
 // "NR. 436": the number, -1 for an NR line whose number is unreadable,

@@ -186,6 +186,12 @@ TEST(BulletinTool, ExitCodesAndPieces)
     EXPECT_TRUE(unknown.out.isEmpty());
     EXPECT_TRUE(unknown.err.contains("no bulletin"));
 
+    // A warning bulletin no reader knows yet: not read, but never passed over quietly.
+    const ToolRun warning =
+        RunTool({WriteTemp(dir, "wwxx.txt", "ZCZC 7\nWWXX60 EDZW 071200\nGALE WARNING FOR ...\nNNNN\n")});
+    EXPECT_EQ(warning.status, 1);
+    EXPECT_TRUE(warning.err.contains("WWXX60 is a WARNING bulletin"));
+
     EXPECT_EQ(RunTool({dir.filePath("missing.txt")}).status, 2);
     EXPECT_EQ(RunTool({"--received", "yesterday", other}).status, 2);
     EXPECT_EQ(RunTool({"--bogus", other}).status, 2);

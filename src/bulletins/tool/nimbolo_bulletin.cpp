@@ -135,12 +135,16 @@ int main(int argc, char* argv[])
         const bulletins::BulletinReading reading =
             bulletins::ReadBulletin(content, received.isValid() ? received : modified);
         if (reading.Kind == bulletins::BulletinKind::Unknown) {
-            std::fprintf(stderr, "nimbolo-bulletin: %s: no bulletin these readers know%s%s\n",
-                         qPrintable(input), reading.Head.Present() ? " (heading " : "",
-                         reading.Head.Present()
-                             ? (reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time + ')')
-                                   .constData()
-                             : "");
+            const QByteArray heading =
+                reading.Head.Present()
+                    ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
+                    : QByteArray("no heading");
+            std::fprintf(stderr, "nimbolo-bulletin: %s: no bulletin these readers know (%s)\n",
+                         qPrintable(input), heading.constData());
+            if (bulletins::IsUnreadWarningType(reading.Head.Type))
+                std::fprintf(stderr,
+                             "nimbolo-bulletin: %s: %s is a WARNING bulletin: read it word for word\n",
+                             qPrintable(input), reading.Head.Type.constData());
             status = std::max(status, 1);
             continue;
         }
