@@ -11,7 +11,7 @@ constexpr char kFooter[] = "WINDSTAERKE IN BEAUFORT, LUFTDRUCK IN HEKTOPASCAL";
 
 enum class Field { None, Wind, Weather, Sea };
 
-Field FieldOf(const QByteArray& folded, qsizetype& textStart)
+Field FieldOf(QByteArrayView folded, qsizetype& textStart)
 {
     static const struct
     {
@@ -28,25 +28,25 @@ Field FieldOf(const QByteArray& folded, qsizetype& textStart)
 }
 
 // "VORHERSAGE FUER MITTWOCH" and "AUSSICHTEN FUER DONNERSTAG": the period.
-QByteArray PeriodOf(const QByteArray& folded)
+QByteArray PeriodOf(QByteArrayView folded)
 {
     for (const char* prefix : {"VORHERSAGE FUER ", "AUSSICHTEN FUER "}) {
         if (folded.startsWith(prefix) && folded.size() > qsizetype(qstrlen(prefix)))
-            return folded.mid(qsizetype(qstrlen(prefix)));
+            return folded.sliced(qsizetype(qstrlen(prefix))).toByteArray();
     }
     return {};
 }
 
-bool IsGroupLine(const QByteArray& folded)
+bool IsGroupLine(QByteArrayView folded)
 {
     return folded == "NORDSEEKUESTE" || folded == "OSTSEEKUESTE";
 }
 
 // The part of the raw line after the field's colon.
-QByteArray FieldText(const QByteArray& raw)
+QByteArrayView FieldText(QByteArrayView raw)
 {
     const qsizetype colon = raw.indexOf(':');
-    return colon < 0 ? QByteArray() : raw.mid(colon + 1).trimmed();
+    return colon < 0 ? QByteArrayView() : raw.sliced(colon + 1).trimmed();
 }
 
 class Reader
@@ -69,14 +69,14 @@ public:
     }
 
 private:
-    void Note(ProblemKind kind, const QByteArray& where, const QByteArray& text)
+    void Note(ProblemKind kind, QByteArrayView where, QByteArrayView text)
     {
-        result_.Issues.append({kind, where, text});
+        result_.Issues.append({kind, where.toByteArray(), text.toByteArray()});
     }
 
     void Take(const Line& line)
     {
-        const QByteArray& f = line.Folded;
+        const QByteArrayView f = line.Folded;
         if (f.isEmpty()) {
             CloseField();
             return;
@@ -98,7 +98,7 @@ private:
             CloseField();
             situation_ = false;
             area_ = -1;
-            result_.Periods.append(result_.Periods.contains(period) ? f : period);
+            result_.Periods.append(result_.Periods.contains(period) ? f.toByteArray() : period);
             return;
         }
         if (result_.Periods.isEmpty()) {
@@ -134,7 +134,7 @@ private:
             Note(ProblemKind::UnknownName, {}, line.Raw);
         else if (match.Doubt)
             Note(ProblemKind::DoubtfulName, match.Where->Id, line.Raw);
-        const QByteArray name = match.Where ? match.Spelling : line.Folded;
+        const QByteArray name = match.Where ? match.Spelling : line.Folded.toByteArray();
         area_ = -1;
         for (qsizetype a = 0; a < result_.Areas.size(); ++a) {
             if (result_.Areas[a].Name == name)
@@ -220,8 +220,8 @@ private:
 
     const BulletinText& text_;
     AreaForecast result_;
-    QList<QByteArray> situationRaw_;
-    QList<QByteArray> fieldRaw_;
+    QList<QByteArrayView> situationRaw_;
+    QList<QByteArrayView> fieldRaw_;
     Field field_ = Field::None;
     int area_ = -1;
     bool situation_ = false;

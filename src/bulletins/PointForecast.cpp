@@ -31,7 +31,7 @@ std::optional<double> Coordinate(QByteArrayView text, char positive, char negati
 // "SUEDL.IRL. (50.9N 7.7W) WT: 18 C"
 std::optional<ForecastPoint> ReadHead(const Line& line)
 {
-    const QByteArray& f = line.Folded;
+    const QByteArray f = line.Folded.toByteArray();
     const qsizetype open = f.indexOf(" (");
     const qsizetype close = f.indexOf(')', open);
     if (open <= 0 || close < 0)
@@ -45,7 +45,7 @@ std::optional<ForecastPoint> ReadHead(const Line& line)
     if (!point.Latitude || !point.Longitude || std::abs(*point.Latitude) > 90)
         return std::nullopt;
     point.Name = f.left(open);
-    point.Head = line.Raw;
+    point.Head = line.Raw.toByteArray();
     QByteArray rest = f.mid(close + 1).trimmed();
     if (rest.startsWith("WT:")) {
         rest = rest.mid(3).trimmed();
@@ -59,7 +59,7 @@ std::optional<ForecastPoint> ReadHead(const Line& line)
     return point;
 }
 
-bool IsStepStart(const QByteArray& folded)
+bool IsStepStart(QByteArrayView folded)
 {
     return folded.size() >= 4 && WeekdayFromShort(QByteArrayView(folded).first(2)) && folded[2] == ' ' &&
            folded[3] >= '0' && folded[3] <= '9';
@@ -109,8 +109,8 @@ bool IsDirections(QByteArrayView text)
 PointStep ReadStep(const Line& line)
 {
     PointStep step;
-    step.Text = line.Raw;
-    const QList<QByteArray> words = line.Folded.split(' ');
+    step.Text = line.Raw.toByteArray();
+    const QList<QByteArray> words = line.Folded.toByteArray().split(' ');
     qsizetype i = 0;
     step.Weekday = WeekdayFromShort(words[i++]);
     if (i >= words.size() || !words[i].endsWith('.') || !AllDigits(QByteArrayView(words[i]).chopped(1)))
@@ -172,7 +172,7 @@ public:
             if (i == text_.HeadingLine)
                 continue;
             const Line& line = lines[i];
-            const QByteArray& f = line.Folded;
+            const QByteArrayView f = line.Folded;
             if (f.isEmpty() || f == "=") {
                 inTable = false;
                 continue;
@@ -189,15 +189,15 @@ public:
             const bool stepLike = IsStepStart(f);
             if (!inTable && !stepLike) {
                 if (!result_.Points.isEmpty())
-                    result_.Issues.append({ProblemKind::UnreadableText, {}, line.Raw});
+                    result_.Issues.append({ProblemKind::UnreadableText, {}, line.Raw.toByteArray()});
                 continue; // prose before the first point
             }
             if (result_.Points.isEmpty()) {
-                result_.Issues.append({ProblemKind::UnreadableText, {}, line.Raw});
+                result_.Issues.append({ProblemKind::UnreadableText, {}, line.Raw.toByteArray()});
                 continue;
             }
             PointStep step;
-            step.Text = line.Raw;
+            step.Text = line.Raw.toByteArray();
             if (stepLike)
                 step = ReadStep(line);
             ForecastPoint& point = result_.Points.last();
@@ -205,8 +205,8 @@ public:
                 // The text ends here: a row without its "//" was cut off.
                 const bool cut = i == last && !f.endsWith("//") && !text_.Closed;
                 step.State = cut ? StepState::CutOff : StepState::Unreadable;
-                result_.Issues.append(
-                    {cut ? ProblemKind::CutOff : ProblemKind::UnreadableText, point.Name, line.Raw});
+                result_.Issues.append({cut ? ProblemKind::CutOff : ProblemKind::UnreadableText, point.Name,
+                                       line.Raw.toByteArray()});
             }
             point.Steps.append(step);
         }

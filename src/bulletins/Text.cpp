@@ -38,12 +38,11 @@ bool IsLetter(char c)
 }
 } // namespace
 
-QByteArray Fold(QByteArrayView text)
+namespace {
+// Folds text into out, which has room for twice its size (an umlaut becomes
+// two letters); returns the folded size.
+qsizetype FoldInto(QByteArrayView text, char* const begin)
 {
-    // Written through a raw buffer: appending byte by byte costs more than
-    // the folding itself. An umlaut becomes two bytes at most.
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
-    char* const begin = out.data();
     char* o = begin;
     bool blank = false;
     for (char ch : text) {
@@ -86,36 +85,44 @@ QByteArray Fold(QByteArrayView text)
         while (o != begin && o[-1] == ' ')
             --o;
     }
-    out.truncate(o - begin);
+    return o - begin;
+}
+} // namespace
+
+QByteArray Fold(QByteArrayView text)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    out.truncate(FoldInto(text, out.data()));
     return out;
 }
 
 namespace {
-Line MakeLine(QByteArrayView raw)
+// Writes one line into the storage: the raw text at raw, its folding at
+// folded; both pointers move on.
+Line MakeLine(QByteArrayView bytes, char*& raw, char*& folded)
 {
-    Line line;
-    QByteArray text(raw.size(), Qt::Uninitialized);
-    char* const begin = text.data();
-    char* o = begin;
-    if (!raw.contains('\x01') && !raw.contains('\x03') && !raw.contains('\r')) {
-        std::memcpy(begin, raw.data(), size_t(raw.size()));
-        o += raw.size();
+    char* const begin = raw;
+    if (!bytes.contains('\x01') && !bytes.contains('\x03') && !bytes.contains('\r')) {
+        std::memcpy(raw, bytes.data(), size_t(bytes.size()));
+        raw += bytes.size();
     } else {
-        for (char c : raw) {
-            *o = c;
-            o += c != '\x01' && c != '\x03' && c != '\r';
+        for (char c : bytes) {
+            *raw = c;
+            raw += c != '\x01' && c != '\x03' && c != '\r';
         }
     }
-    while (o != begin && (o[-1] == ' ' || o[-1] == '\t'))
-        --o;
-    text.truncate(o - begin);
-    line.Colon = text.endsWith(':');
-    line.Folded = Fold(text);
-    line.Raw = std::move(text);
+    while (raw != begin && (raw[-1] == ' ' || raw[-1] == '\t'))
+        --raw;
+    Line line;
+    line.Raw = QByteArrayView(begin, raw - begin);
+    line.Colon = line.Raw.endsWith(':');
+    const qsizetype size = FoldInto(line.Raw, folded);
+    line.Folded = QByteArrayView(folded, size);
+    folded += size;
     return line;
 }
 
-bool StartsWord(const QByteArray& folded, QByteArrayView word)
+bool StartsWord(QByteArrayView folded, QByteArrayView word)
 {
     return folded.startsWith(word) && (folded.size() == word.size() || folded[word.size()] == ' ');
 }
@@ -158,26 +165,30 @@ void Frame(BulletinText& text, const QDateTime& receivedUtc)
 BulletinText SplitBulletin(QByteArrayView bytes, const QDateTime& receivedUtc)
 {
     BulletinText text;
-    text.Lines.reserve(bytes.size() / 24 + 8); // lines are rarely shorter
-    qsizetype start = 0;
     const qsizetype size = bytes.size();
+    // Raw lines take at most the input's size, their foldings twice that.
+    text.Storage = QByteArray(size * 3, Qt::Uninitialized);
+    char* raw = text.Storage.data();
+    char* folded = raw + size;
+    text.Lines.reserve(size / 24 + 8); // lines are rarely shorter
+    qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char c = bytes[i];
         if (c == '\n') {
-            text.Lines.append(MakeLine(bytes.sliced(start, i - start)));
+            text.Lines.append(MakeLine(bytes.sliced(start, i - start), raw, folded));
             start = i + 1;
         } else if (c == '\r') {
             // CR LF and CR CR LF end one line; a lone CR ends one too.
             qsizetype j = i;
             while (j < size && bytes[j] == '\r')
                 ++j;
-            text.Lines.append(MakeLine(bytes.sliced(start, i - start)));
+            text.Lines.append(MakeLine(bytes.sliced(start, i - start), raw, folded));
             i = (j < size && bytes[j] == '\n') ? j : j - 1;
             start = i + 1;
         }
     }
     if (start < size)
-        text.Lines.append(MakeLine(bytes.sliced(start)));
+        text.Lines.append(MakeLine(bytes.sliced(start), raw, folded));
     Frame(text, receivedUtc);
     return text;
 }
@@ -185,9 +196,15 @@ BulletinText SplitBulletin(QByteArrayView bytes, const QDateTime& receivedUtc)
 BulletinText SplitBulletin(const QList<QByteArray>& lines, const QDateTime& receivedUtc)
 {
     BulletinText text;
+    qsizetype size = 0;
+    for (const QByteArray& line : lines)
+        size += line.size();
+    text.Storage = QByteArray(size * 3, Qt::Uninitialized);
+    char* raw = text.Storage.data();
+    char* folded = raw + size;
     text.Lines.reserve(lines.size());
     for (const QByteArray& line : lines)
-        text.Lines.append(MakeLine(line));
+        text.Lines.append(MakeLine(line, raw, folded));
     Frame(text, receivedUtc);
     return text;
 }
@@ -296,7 +313,8 @@ WindFigures ReadWindFigures(QByteArrayView folded)
                 settle(IsUnitWord(token.Text));
             if (token.Text.size() < 3)
                 break;
-            if (token.Text.endsWith("BOEEN") || token.Text.endsWith("BOEN") || token.Text == "GUSTS")
+            if ((token.Text.back() == 'N' && (token.Text.endsWith("BOEEN") || token.Text.endsWith("BOEN"))) ||
+                token.Text == "GUSTS")
                 gust = true;
             else if (token.Text == "BEAUFORT" || token.Text == "BFT")
                 gust = false;
@@ -347,21 +365,24 @@ std::optional<int> Digits(QByteArrayView text)
     return value;
 }
 
-QByteArray JoinRaw(const QList<QByteArray>& raw)
+QByteArray JoinRaw(const QList<QByteArrayView>& raw)
 {
-    QByteArray out;
     qsizetype size = 0;
-    for (const QByteArray& line : raw)
+    for (const QByteArrayView line : raw)
         size += line.size() + 1;
-    out.reserve(size);
-    for (const QByteArray& line : raw) {
-        const QByteArrayView trimmed = QByteArrayView(line).trimmed();
+    QByteArray out(size, Qt::Uninitialized);
+    char* const begin = out.data();
+    char* o = begin;
+    for (const QByteArrayView line : raw) {
+        const QByteArrayView trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (!out.isEmpty())
-            out += ' ';
-        out += trimmed;
+        if (o != begin)
+            *o++ = ' ';
+        std::memcpy(o, trimmed.data(), size_t(trimmed.size()));
+        o += trimmed.size();
     }
+    out.truncate(o - begin);
     return out;
 }
 

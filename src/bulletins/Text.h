@@ -43,12 +43,14 @@ QByteArray DescribeProblem(const Problem& problem);
 // trailing colon dropped: the radio and the open-data spellings become one.
 QByteArray Fold(QByteArrayView text);
 
-// One line of a bulletin.
+// One line of a bulletin. Both texts point into the Storage of the
+// BulletinText that holds the line: valid while it (or a copy) lives, so a
+// reader that keeps a text takes a copy (toByteArray).
 struct Line
 {
-    QByteArray Raw;     // as received, without line end, framing bytes and trailing blanks
-    QByteArray Folded;  // Fold(Raw)
-    bool Colon = false; // Raw ended in ':' (a label or a heading line)
+    QByteArrayView Raw;    // as received, without line end, framing bytes and trailing blanks
+    QByteArrayView Folded; // Fold(Raw)
+    bool Colon = false;    // Raw ended in ':' (a label or a heading line)
 };
 
 // The heading "TTAAii CCCC ddhhmm", with the time resolved when a reception
@@ -76,6 +78,9 @@ struct BulletinText
     bool Framed = false;   // a "ZCZC" line was there
     bool Closed = false;   // a "NNNN" line was there
     QDateTime ReceivedUtc; // the reception time it was read against
+    // The bytes the lines point into, written once: one block for all lines
+    // rather than two for each keeps a bulletin's reading cheap.
+    QByteArray Storage;
 };
 
 // Line ends CR LF, LF, CR CR LF or a lone CR; SOH and ETX bytes dropped.
@@ -103,7 +108,7 @@ std::optional<double> ReadHighestMetres(QByteArrayView folded);
 // A run of 1 to 9 decimal digits and nothing else, as a number.
 std::optional<int> Digits(QByteArrayView text);
 
-// Lines joined by one blank, each without its trailing blanks.
-QByteArray JoinRaw(const QList<QByteArray>& raw);
+// Lines joined by one blank, each without its outer blanks.
+QByteArray JoinRaw(const QList<QByteArrayView>& raw);
 
 } // namespace bulletins

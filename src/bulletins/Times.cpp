@@ -46,7 +46,8 @@ LegalTime LegalToUtc(const QDate& date, const QTime& time)
     legal.Time = time;
     if (!date.isValid() || !time.isValid())
         return legal;
-    static const QTimeZone zone(QByteArrayLiteral("Europe/Berlin"));
+    // Built once per thread: building a zone costs more than the reading.
+    static thread_local const QTimeZone zone(QByteArrayLiteral("Europe/Berlin"));
     if (!zone.isValid())
         return legal;
     // The wall time read as if it were UTC; each offset in force near it
@@ -54,7 +55,7 @@ LegalTime LegalToUtc(const QDate& date, const QTime& time)
     const QDateTime wall(date, time, Qt::UTC);
     const int before = zone.offsetFromUtc(wall.addDays(-1));
     const int after = zone.offsetFromUtc(wall.addDays(1));
-    if (before == after && zone.offsetFromUtc(wall.addSecs(-before)) == before) {
+    if (before == after) {
         legal.Utc = wall.addSecs(-before); // no change of the clocks that day
         return legal;
     }

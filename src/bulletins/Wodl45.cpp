@@ -13,7 +13,7 @@ const char* const kCoastNames[] = {"NORDSEE", "OSTSEE"};
 
 struct SeaPart
 {
-    QList<QByteArray> Raw;
+    QList<QByteArrayView> Raw;
     bool Seen = false;
     bool Doubt = false;
     bool Repeated = false;
@@ -24,7 +24,8 @@ struct Section
 {
     QByteArray Label;
     QList<NameMatch> Matches; // empty: the label named nothing we know
-    QList<QByteArray> Raw;
+    QList<QByteArrayView> Raw;
+    QList<QByteArrayView> Folded; // the same lines folded
 };
 
 struct Block
@@ -40,9 +41,10 @@ struct Block
     QByteArray IssueRaw;
     LegalTime Issued;
     int NamedWeekday = 0;
-    QList<QByteArray> Prose; // raw lines outside sections
+    QList<QByteArrayView> Prose; // raw lines outside sections
+    QList<QByteArrayView> ProseFolded;
     QList<Section> Sections;
-    QList<QByteArray> BodyRaw;
+    QList<QByteArrayView> BodyRaw;
     bool BodyStarted = false;
 };
 
@@ -64,10 +66,11 @@ Level LevelOfKind(KindWord kind)
 
 // The label's kind is looked up among the sections of both coasts, so a
 // section under the wrong coast is noticed rather than passed over.
-QList<NameMatch> MatchSections(const QByteArray& folded)
+QList<NameMatch> MatchSections(QByteArrayView label)
 {
     const PlaceKinds sections = KindBit(PlaceKind::NorthSeaSection) | KindBit(PlaceKind::BalticSection);
-    const NameMatch whole = MatchPlace(folded, sections);
+    const NameMatch whole = MatchPlace(label, sections);
+    const QByteArray folded = label.toByteArray();
     if (whole.Where)
         return {whole};
     // "OSTFRIESISCHE KUESTE, ELBMUENDUNG, HELGOLAND": one text for several.
@@ -114,14 +117,14 @@ public:
 private:
     enum class Part { Before, Sea, Coastal, Done };
 
-    void Note(ProblemKind kind, const QByteArray& where, const QByteArray& text)
+    void Note(ProblemKind kind, QByteArrayView where, QByteArrayView text)
     {
-        result_.Issues.append({kind, where, text});
+        result_.Issues.append({kind, where.toByteArray(), text.toByteArray()});
     }
 
     void Take(const Line& line)
     {
-        const QByteArray& f = line.Folded;
+        const QByteArrayView f = line.Folded;
         if (f.isEmpty())
             return;
         if (f == "=") {
@@ -162,7 +165,7 @@ private:
                 StartBlock();
             Block& block = blocks_.last();
             block.KindSeen = true;
-            block.KindRaw = line.Raw;
+            block.KindRaw = line.Raw.toByteArray();
             block.Kind = KindFromLine(f, block.KindText);
             return;
         }
@@ -182,15 +185,15 @@ private:
     void TakeSea(const Line& line)
     {
         QByteArray label;
-        QByteArray rest;
+        QByteArrayView rest;
         if (line.Colon) {
-            label = line.Folded;
+            label = line.Folded.toByteArray();
         } else if (const qsizetype colon = line.Folded.indexOf(": "); colon > 0) {
             // "GERMAN BIGHT: NO WARNING." on one line
-            const NameMatch match = MatchPlace(line.Folded.left(colon), KindBit(PlaceKind::WarningSeaArea));
+            const NameMatch match = MatchPlace(line.Folded.first(colon), KindBit(PlaceKind::WarningSeaArea));
             if (match.Where) {
-                label = line.Folded.left(colon);
-                rest = line.Raw.mid(line.Raw.indexOf(':') + 1).trimmed();
+                label = line.Folded.first(colon).toByteArray();
+                rest = line.Raw.sliced(line.Raw.indexOf(':') + 1).trimmed();
             }
         }
         if (!label.isEmpty()) {
@@ -205,7 +208,7 @@ private:
                         area.Repeated = true;
                     area.Seen = true;
                     area.Doubt = area.Doubt || match.Doubt;
-                    area.Label = line.Raw;
+                    area.Label = line.Raw.toByteArray();
                     if (area.Repeated)
                         area.Raw.append("|"); // keeps the two texts apart for the comparison
                 }
@@ -229,7 +232,7 @@ private:
             return;
         }
         Block& block = blocks_.last();
-        const QByteArray& f = line.Folded;
+        const QByteArrayView f = line.Folded;
         if (!block.BodyStarted) {
             if (const std::optional<Coast> coast = CoastLine(f)) {
                 if (block.Which)
@@ -239,22 +242,25 @@ private:
             }
             if (ReadIssueLine(f, block.Issued, block.NamedWeekday)) {
                 block.IssueSeen = true;
-                block.IssueRaw = line.Raw;
+                block.IssueRaw = line.Raw.toByteArray();
                 return;
             }
             block.BodyStarted = true;
         }
         block.BodyRaw.append(line.Raw);
         if (line.Colon) {
-            block.Sections.append({f, MatchSections(f), {}});
+            block.Sections.append({f.toByteArray(), MatchSections(f), {}, {}});
             if (block.Sections.last().Matches.isEmpty())
                 Note(ProblemKind::UnknownName, {}, line.Raw);
             return;
         }
-        if (!block.Sections.isEmpty())
+        if (!block.Sections.isEmpty()) {
             block.Sections.last().Raw.append(line.Raw);
-        else
+            block.Sections.last().Folded.append(line.Folded);
+        } else {
             block.Prose.append(line.Raw);
+            block.ProseFolded.append(line.Folded);
+        }
     }
 
     void FinishSea(bool lastCut)
@@ -393,7 +399,7 @@ private:
         // The body: the exact no-warning sentence, or sections with texts.
         bool noWarning = false;
         if (!block.Prose.isEmpty()) {
-            const QByteArray sentence = Fold(JoinRaw(block.Prose));
+            const QByteArray sentence = JoinRaw(block.ProseFolded);
             noWarning = sentence == (coast.Which == Coast::NorthSea ? kNoWarningNorth : kNoWarningBaltic);
             if (!noWarning) {
                 complete = false;
@@ -409,7 +415,7 @@ private:
             coast.Which == Coast::NorthSea ? PlaceKind::NorthSeaSection : PlaceKind::BalticSection;
         for (const Section& section : block.Sections) {
             const QByteArray text = JoinRaw(section.Raw);
-            const QByteArray folded = Fold(text);
+            const QByteArray folded = JoinRaw(section.Folded); // folding lines and joining commute
             if (section.Matches.isEmpty())
                 complete = false;
             if (text.isEmpty()) {
@@ -499,13 +505,13 @@ bool LooksLikeWodl45(const BulletinText& text)
         return true;
     bool nr = false;
     for (const Line& line : text.Lines) {
-        const QByteArray& f = line.Folded;
+        const QByteArrayView f = line.Folded;
         if (f == kSeaHeader || f == kCoastalHeader || f == kCoastalTitle)
             return true;
         // The English sea-area labels are WODL45's own; FQEN50 writes them in German.
         if (line.Colon || f.contains(": ")) {
             const NameMatch match =
-                MatchPlace(line.Colon ? f : f.left(f.indexOf(": ")), KindBit(PlaceKind::WarningSeaArea));
+                MatchPlace(line.Colon ? f : f.first(f.indexOf(": ")), KindBit(PlaceKind::WarningSeaArea));
             if (match.Where && match.Spelling == match.Where->Id)
                 return true;
         }

@@ -6,7 +6,7 @@ namespace bulletins {
 namespace wodl45 {
 
 // "NR. 436": the number, or -1 for an NR line whose number is unreadable.
-std::optional<int> NrLine(const QByteArray& folded)
+std::optional<int> NrLine(QByteArrayView folded)
 {
     if (!folded.startsWith("NR"))
         return std::nullopt;
@@ -20,15 +20,15 @@ std::optional<int> NrLine(const QByteArray& folded)
     return number ? *number : -1;
 }
 
-bool IsKindLine(const QByteArray& folded)
+bool IsKindLine(QByteArrayView folded)
 {
     return folded.startsWith("AMTLICHE ") ||
            (folded.endsWith(kKindSuffix) && (folded.contains("WARNUNG") || folded.contains("AUFHEBUNG")));
 }
 
-KindWord KindFromLine(const QByteArray& folded, QByteArray& kindFolded)
+KindWord KindFromLine(QByteArrayView folded, QByteArray& kindFolded)
 {
-    QByteArray kind = folded;
+    QByteArray kind = folded.toByteArray();
     if (kind.startsWith("AMTLICHE "))
         kind.remove(0, 9);
     if (!kind.endsWith(kKindSuffix))
@@ -47,7 +47,7 @@ KindWord KindFromLine(const QByteArray& folded, QByteArray& kindFolded)
     return KindWord::Unknown;
 }
 
-std::optional<Coast> CoastLine(const QByteArray& folded)
+std::optional<Coast> CoastLine(QByteArrayView folded)
 {
     if (folded == "FUER DIE DEUTSCHE NORDSEEKUESTE")
         return Coast::NorthSea;
@@ -57,7 +57,7 @@ std::optional<Coast> CoastLine(const QByteArray& folded)
 }
 
 // "HERAUSGEGEBEN AM MONTAG, DEN 02.10.2023 UM 23:50 UHR GZ"
-bool ReadIssueLine(const QByteArray& folded, LegalTime& legal, int& namedWeekday)
+bool ReadIssueLine(QByteArrayView folded, LegalTime& legal, int& namedWeekday)
 {
     constexpr char prefix[] = "HERAUSGEGEBEN AM ";
     if (!folded.startsWith(prefix))
@@ -101,11 +101,11 @@ bool IsFigure(QByteArrayView word, int& value)
 
 // "<dir> [TO <dir>] <n> [TO <m>] [, GUSTS <g>] [timing words]." -> the mean.
 // Anything else is not read.
-std::optional<int> ReadSeaWarning(const QByteArray& folded)
+std::optional<int> ReadSeaWarning(QByteArrayView folded)
 {
     if (!folded.endsWith('.'))
         return std::nullopt;
-    QByteArray sentence = folded.chopped(1);
+    QByteArray sentence = folded.chopped(1).toByteArray();
     sentence.replace(",", " ,");
     const QList<QByteArray> words = sentence.split(' ');
     qsizetype i = 0;

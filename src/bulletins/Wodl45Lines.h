@@ -24,18 +24,18 @@ inline constexpr QByteArrayView kNoWarningBaltic =
 
 // "NR. 436": the number, -1 for an NR line whose number is unreadable,
 // nothing for another line.
-std::optional<int> NrLine(const QByteArray& folded);
+std::optional<int> NrLine(QByteArrayView folded);
 // "AMTLICHE <kind> DES SEEWETTERDIENSTES HAMBURG" (also without "AMTLICHE").
-bool IsKindLine(const QByteArray& folded);
+bool IsKindLine(QByteArrayView folded);
 // The kind word of such a line; kindFolded gets the words between.
-KindWord KindFromLine(const QByteArray& folded, QByteArray& kindFolded);
+KindWord KindFromLine(QByteArrayView folded, QByteArray& kindFolded);
 // "FUER DIE DEUTSCHE NORDSEEKUESTE" / "... OSTSEEKUESTE".
-std::optional<Coast> CoastLine(const QByteArray& folded);
+std::optional<Coast> CoastLine(QByteArrayView folded);
 // "HERAUSGEGEBEN AM MONTAG, DEN 02.10.2023 UM 23:50 UHR GZ": false for
 // another line; for this one, legal stays invalid when the time cannot be read.
-bool ReadIssueLine(const QByteArray& folded, LegalTime& legal, int& namedWeekday);
+bool ReadIssueLine(QByteArrayView folded, LegalTime& legal, int& namedWeekday);
 // A sea-area warning sentence ("N TO NW 7 LATER."): its mean, or nothing
 // when the sentence is not of that form.
-std::optional<int> ReadSeaWarning(const QByteArray& folded);
+std::optional<int> ReadSeaWarning(QByteArrayView folded);
 
 } // namespace bulletins::wodl45

@@ -56,7 +56,7 @@ TEST(SplitBulletin, TakesEveryLineEndAndFraming)
         EXPECT_EQ(text.Head.Utc, Utc("2026-10-07T12:00:00Z"));
         QList<QByteArray> folded;
         for (const Line& line : text.Lines)
-            folded.append(line.Folded);
+            folded.append(line.Folded.toByteArray());
         while (!folded.isEmpty() && folded.last().isEmpty())
             folded.removeLast();
         EXPECT_EQ(folded, (QList<QByteArray>{"WODL45 EDZW 071200", "A", "B"})) << body.constData();
