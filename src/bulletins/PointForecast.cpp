@@ -202,8 +202,9 @@ public:
                 step = ReadStep(line);
             ForecastPoint& point = result_.Points.last();
             if (step.State != StepState::Complete) {
-                // The text ends here: a row without its "//" was cut off.
-                const bool cut = i == last && !f.endsWith("//") && !text_.Closed;
+                // The text (or the transmission before "NNNN") ends inside
+                // the row: it was cut off.
+                const bool cut = i == last && !f.endsWith("//");
                 step.State = cut ? StepState::CutOff : StepState::Unreadable;
                 result_.Issues.append({cut ? ProblemKind::CutOff : ProblemKind::UnreadableText, point.Name,
                                        line.Raw.toByteArray()});

@@ -131,12 +131,18 @@ void Frame(BulletinText& text, const QDateTime& receivedUtc)
 {
     text.ReceivedUtc = receivedUtc;
     QList<Line>& lines = text.Lines;
+    // The bulletin starts after the last "ZCZC" before its "NNNN": a start
+    // that broke off is followed by a new one.
+    qsizetype start = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (StartsWord(lines[i].Folded, "ZCZC")) {
-            lines.remove(0, i + 1);
-            text.Framed = true;
+        if (StartsWord(lines[i].Folded, "ZCZC"))
+            start = i;
+        else if (StartsWord(lines[i].Folded, "NNNN") && start >= 0)
             break;
-        }
+    }
+    if (start >= 0) {
+        lines.remove(0, start + 1);
+        text.Framed = true;
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (StartsWord(lines[i].Folded, "NNNN")) {

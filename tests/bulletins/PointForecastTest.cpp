@@ -89,10 +89,13 @@ TEST(PointForecast, RealRadioFqew57)
     EXPECT_EQ(p.Issues[0].Kind, ProblemKind::CutOff);
     EXPECT_EQ(p.Issues[0].Where, "ENGL.KAN.-E");
 
-    QByteArray crlf = bytes;
-    crlf.replace("\n", "\r\n");
-    EXPECT_EQ(Read(crlf).Points[2].Steps.size(), 4);
-    EXPECT_EQ(Read(crlf).Points[2].Steps[3].State, StepState::CutOff);
+    // Framed once more, with CR LF and a closing "NNNN" right after the cut row.
+    const PointForecast radio = Read(RadioForm(bytes));
+    EXPECT_EQ(radio.Head.Type, "FQEW57");
+    ASSERT_EQ(radio.Points.size(), 3);
+    EXPECT_EQ(radio.Points[2].Steps.size(), 4);
+    EXPECT_EQ(radio.Points[2].Steps[3].State, StepState::CutOff);
+    EXPECT_EQ(radio.Issues, p.Issues);
 }
 
 TEST(PointForecast, KnownByContentAndResolvedOverTheMonthEnd)

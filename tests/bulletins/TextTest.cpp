@@ -48,6 +48,7 @@ TEST(SplitBulletin, TakesEveryLineEndAndFraming)
         "\x01WODL45 EDZW 071200\r\r\nA:\r\r\nb\r\r\n\x03",
         "WODL45 EDZW 071200\rA:\rb",
         "RYRYRY\nZCZC 550   \nWODL45 EDZW 071200\nA:\nb\nNNNN\nnext bulletin\n",
+        "ZCZC 549\nRYRY\nZCZC 550\nWODL45 EDZW 071200\nA:\nb\nNNNN\nZCZC 551\nFQEN50 EDZW 071200\n",
     };
     for (const QByteArray& body : bodies) {
         const BulletinText text = SplitBulletin(body, received);
