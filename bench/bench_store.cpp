@@ -7,6 +7,7 @@
 #include "store/WetterData.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -75,8 +76,17 @@ void BM_SaveArchive(benchmark::State& state)
     DataFolder = dir.path() + QLatin1Char('/');
     TWetterData store;
     FillStore(store);
-    for (auto _ : state)
+    for (auto _ : state) {
+        // An archive that differs, as at every real end: the earlier one
+        // becomes ".bak" and the new one is written.
+        state.PauseTiming();
+        QFile earlier(DataFolder + "Wetter.dat");
+        if (earlier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            earlier.write("begin\r\nearlier\r\nFQEN50\r\nx\r\nend\r\n");
+        earlier.close();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(store.SaveArchive());
+    }
     state.SetBytesProcessed(state.iterations() * QFileInfo(DataFolder + "Wetter.dat").size());
 }
 BENCHMARK(BM_SaveArchive)->Unit(benchmark::kMillisecond);

@@ -29,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!first.Messages[t][s].isEmpty() && first.Messages[t][s].size() < 3)
                 __builtin_trap();
         }
+    // The earlier generation and a damaged input's copy: one run's litter.
+    const QStringList kept = QDir(DataFolder).entryList({QStringLiteral("Wetter.dat?*")}, QDir::Files);
+    for (const QString& name : kept)
+        QFile::remove(DataFolder + name);
     return 0;
 }

@@ -10,9 +10,21 @@
 namespace {
 int signalPipe[2] = {-1, -1};
 bool requested = false;
+volatile sig_atomic_t received = 0;
 
-void OnSignal(int)
+void OnSignal(int signal)
 {
+    // The first signal asks for the orderly end; a second one ends the
+    // program at once, whatever holds it up.
+    if (received) {
+        struct sigaction fallback = {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        ::raise(signal); // delivered as soon as this handler returns
+        return;
+    }
+    received = 1;
     const char byte = 1;
     // Only async-signal-safe work here; the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[0], &byte, 1);

@@ -16,10 +16,22 @@
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
 #include "translation/Localize.h"
+#include "widgets/ToolkitLanguage.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <memory>
+
+namespace {
+// Whether a message box could be seen and answered.
+bool HasScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -42,15 +54,20 @@ int main(int argc, char* argv[])
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
+    // The toolkit's own texts (Cancel, Yes, the file dialogs) in the same language.
+    UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     Synop = new TSynop();
 
-    auto mainForm = std::make_unique<TMainForm>();
+    MainFormOptions formOptions;
+    formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    auto mainForm = std::make_unique<TMainForm>(formOptions);
     MainForm = mainForm.get();
-    auto memoryConfig = std::make_unique<TMemoryConfig>();
-    auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself
-    auto tickerForm = std::make_unique<TTickerForm>();
-    auto formLangSel = std::make_unique<TFormLangSel>();
-    auto firmwareHardware = std::make_unique<TFirmwareHardware>();
+    const ToolHooks hooks = mainForm->ToolWindowHooks();
+    auto memoryConfig = std::make_unique<TMemoryConfig>(hooks);
+    auto aboutForm = std::make_unique<TAboutForm>(hooks); // the start window shows itself
+    auto tickerForm = std::make_unique<TTickerForm>(hooks);
+    auto formLangSel = std::make_unique<TFormLangSel>(hooks);
+    auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
     mainForm->SetToolWindows(
         {memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(), firmwareHardware.get()});
 

@@ -2,18 +2,20 @@
 // survive a restart, the UTC clock and the captions.
 #include "mainwindow/MainForm.h"
 
+#include "mainwindow/ArchiveMessages.h"
 #include "mainwindow/MainFormWidgets.h"
-#include "mainwindow/MessageBoxes.h"
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
+#include "platform/Version.h"
 #include "synop/Synop.h"
-#include "tools/ToolHooks.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -24,11 +26,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
+
 TMainForm* MainForm = nullptr;
 int ReceivingType = -1;
 
 namespace {
-const QString kVersion = QStringLiteral("V1.4a");
+const QString kVersion = QLatin1String(kVersionText);
 const QString kSettings = QString::fromLatin1(kSettingsKey);
 const QString kInstanceName = QStringLiteral("OrvekanNimbolo");
 
@@ -247,6 +251,7 @@ void TMainForm::ConnectHandlers()
     for (QAction* item : {N11, N21, N31, N41})
         connect(item, &QAction::triggered, this, &TMainForm::N31Click);
     connect(ListBox, &QListWidget::itemClicked, this, [this] { ListBoxClick(); });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { listWidthChosen_ = true; });
     connect(Memo, &QPlainTextEdit::textChanged, this, &TMainForm::MemoChange);
     ConnectMemoEvents();
     connect(TickerTimer, &QTimer::timeout, this, &TMainForm::TickerTimerTimer);
@@ -291,10 +296,13 @@ void TMainForm::FormCreate()
     FirstTickDone = false;
 
     LoadSettings();
-    WetterData->LoadArchive();
+    const ArchiveLoad archive = WetterData->LoadArchive();
     WetterData->LoadTypeNames();
     UpdateCaptions();
     InstallInstanceGuard();
+    // Said once, by the copy that will write the archive at its end.
+    if (!anotherCopy_)
+        TellAboutArchive(ArchiveLoadText(archive));
 
     RefillTypeList();
     if (storedItemIndex_ >= 0 && storedItemIndex_ < ListBox->count()) {
@@ -379,15 +387,8 @@ void TMainForm::FormDestroy()
     // would overwrite what the running copy stores when it ends.
     if (!anotherCopy_) {
         SaveSettings();
-        if (WetterData && !WetterData->SaveArchive()) {
-            MessageBoxRequest request;
-            request.Icon = QMessageBox::Warning;
-            request.Title = ApplicationTitle();
-            request.Text = QStringLiteral("The message archive could not be written to\n%1\n"
-                                          "The previous archive file was kept.")
-                               .arg(QDir::toNativeSeparators(DataFolder + QStringLiteral("Wetter.dat")));
-            ShowMessageBox(request);
-        }
+        if (WetterData)
+            TellAboutArchive(ArchiveSaveText(WetterData->SaveArchive()));
     }
     if (WetterData) {
         WetterData->Events = nullptr;
@@ -397,10 +398,24 @@ void TMainForm::FormDestroy()
     delete WetterData;
     WetterData = nullptr;
     lock_.reset();
-    // The tool windows may outlive this window by a moment; their hooks must
-    // not reach it any more.
-    if (Tools.AboutForm || Tools.TickerForm || Tools.FirmwareHardware)
-        MainWindowHooks = ToolHooks();
+}
+
+void TMainForm::TellAboutArchive(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (options_.TellOnStandardError && options_.TellOnStandardError()) {
+        // Nobody could answer a box: it would keep the program from ending.
+        std::fprintf(stderr, "%s\n",
+                     (ApplicationTitle() + QStringLiteral(": ") + text).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    MessageBoxRequest request;
+    request.Icon = QMessageBox::Warning;
+    request.Title = ApplicationTitle();
+    request.Text = text;
+    ShowMessageBox(request);
 }
 
 // --- settings
@@ -447,8 +462,10 @@ void TMainForm::LoadSettings()
         resize(std::max(width, 1), std::max(height, 1));
 
     int listWidth = listWidth_;
-    if (number("ListBox.Width", listWidth))
+    if (number("ListBox.Width", listWidth)) {
         ApplyListWidth(std::max(listWidth, 0));
+        listWidthChosen_ = true;
+    }
     number("ListBox.ItemIndex", storedItemIndex_);
 
     QString text;
@@ -594,6 +611,10 @@ void TMainForm::RefillTypeList()
     ListBox->clear();
     ListBox->addItems(names);
     ListBox->setCurrentRow(-1);
+    // The designed width, or wider where the names in this language and the
+    // desktop's font need it; a width from the settings or the user stays.
+    if (!listWidthChosen_)
+        ApplyListWidth(std::max(kDesignListWidth, ListBox->NamesWidth()));
 }
 
 // --- status panel 2 and event processing for the store
@@ -611,6 +632,11 @@ void TMainForm::SetStatusText(const QString& text)
 void TMainForm::RepaintStatusBar()
 {
     PowerPanel->FitText(PowerText);
+    // A wider battery text moves the status text on at once: the read-out
+    // repaints without returning to the event loop, where the layout would
+    // otherwise catch up, and the two texts would overlap meanwhile.
+    if (QLayout* panels = StatusBar->layout())
+        panels->activate();
     StatusBar->repaint();
 }
 

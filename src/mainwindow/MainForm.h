@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "store/StoreInterfaces.h"
 #include "store/WetterData.h"
+#include "tools/ToolHooks.h"
 
 #include <QDateTime>
 #include <QList>
@@ -74,6 +75,10 @@ struct MainFormOptions
     int PollIntervalMs = 1500;
     // Told of every message the store files, the archive at start included.
     std::vector<FiledMessageListener> FiledListeners;
+    // True when what goes wrong with the archive is told on standard error
+    // rather than in a message box: the program was ended by a signal, or
+    // there is no screen to answer a box on. Unset: always a box.
+    std::function<bool()> TellOnStandardError;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -172,9 +177,11 @@ public:
     // Clears the view and shows every stored message of type t.
     void ShowType(int type);
 
-    // Hands the tool windows to the menus and gives them their hooks into this
-    // window (poll timer, clock, the end of the start phase).
+    // Hands the tool windows to the menus.
     void SetToolWindows(const TToolWindows& windows);
+    // What the tool windows get from this window through their constructors:
+    // the poll timer, the clock, the end of the start phase, the place to open.
+    ToolHooks ToolWindowHooks();
     TToolWindows Tools;
 
     // Tests replace the clock of the status bar's UTC display.
@@ -259,6 +266,8 @@ private:
     // handlers decide the mark, so they take that flip back first.
     void UndoAutoToggle(QAction* item);
     void InstallInstanceGuard();
+    // A warning about the archive, in a box or on standard error.
+    void TellAboutArchive(const QString& text);
     void FirstSeenSteps();
     void LostSteps();
     void ShowStoredType(int type);
@@ -273,7 +282,9 @@ private:
     bool destroyed_ = false;
     int alarmingImage_ = kImageAlarmOff;
     int storedItemIndex_ = -1;
-    int listWidth_ = 265;
+    static constexpr int kDesignListWidth = 265;
+    int listWidth_ = kDesignListWidth;
+    bool listWidthChosen_ = false; // by the settings or by moving the splitter
 };
 
 extern TMainForm* MainForm;

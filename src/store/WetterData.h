@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileAccess.h"
 #include "store/StoreInterfaces.h"
 
 #include <QByteArray>
@@ -31,6 +32,37 @@ struct FiledMessage
 };
 // A listener reads the message and must not change the store.
 using FiledMessageListener = std::function<void(const FiledMessage&)>;
+
+// What loading the archive found. The save at the end of the run follows
+// from it, and the window tells the user what it says.
+struct ArchiveLoad
+{
+    enum class Outcome {
+        Missing,    // no archive yet: the store starts empty
+        Loaded,     // read whole
+        Damaged,    // read, but parts of it were no records: kept aside at the first save
+        Unreadable, // there but not readable: never replaced, this run saves beside it
+    };
+    Outcome Result = Outcome::Missing;
+    FileReadStatus Reason = FileReadStatus::Missing; // why it was unreadable
+    QString Path;                                    // the file read, or that could not be read
+    QString DamagedCopy;                             // Damaged: where the file as found is kept
+    QString SaveTarget;                              // where this run's messages will be saved
+};
+
+// How the save at the end of the run went.
+struct ArchiveSave
+{
+    bool Written = false;
+    QString Path; // the file written, or that could not be written
+    // Failed: an earlier archive stays where it was.
+    bool EarlierKept = false;
+    // Written beside an archive that could not be replaced, which the user
+    // was not told at the start.
+    bool SavedInstead = false;
+    QString Archive; // the archive that was left as it was
+    explicit operator bool() const { return Written; }
+};
 
 inline constexpr int kTypeCount = 20;
 inline constexpr int kSlotCount = 25;
@@ -65,8 +97,11 @@ public:
     // Files every message of the first total bytes of MemoryImage (each ended
     // by 0x81) with progress dots; the type the last filing gave, or -1.
     int SplitMemoryImage(qint64 total, StatusBarSink& statusBar);
-    bool SaveArchive(); // false when the file could not be written; the old one stays
-    void LoadArchive();
+    // Writes every message to the archive; an earlier archive becomes
+    // "Wetter.dat.bak". Nothing that was there is ever lost: on failure the old
+    // file stays, an archive that could not be read is left as it is.
+    ArchiveSave SaveArchive();
+    ArchiveLoad LoadArchive();
     void GetMessageText(int type, TLines& target);
 
     // --- receiver channel
@@ -106,6 +141,10 @@ public:
     // Set by whoever feeds CurrentMessage to StoreMessage.
     FilingSource CurrentSource = FilingSource::NewMessage;
     QDateTime CurrentReceivedUtc;
+    // What the last LoadArchive found, and the damaged file's bytes until they
+    // are kept aside.
+    ArchiveLoad Archive;
+    QByteArray DamagedArchiveBytes;
 
     // Fields
     std::unique_ptr<quint8[]> MemoryImage; // kMemoryImageSize bytes, allocated once

@@ -4,10 +4,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A portable copy of the program in a folder of its own, with private
@@ -33,10 +39,24 @@ struct ProgramCopy
         process.setWorkingDirectory(folder.Path());
         process.start(folder.FilePath("nimbolo"), arguments);
     }
+    // Waits until the running copy holds its lock in the runtime folder: its
+    // main window exists and its signal handlers are in place.
+    bool WaitForWindow() const
+    {
+        const QDir runtime(home.FilePath("runtime"));
+        for (int i = 0; i < 400 && runtime.entryList(QDir::Files).isEmpty(); ++i)
+            QThread::msleep(25);
+        return !runtime.entryList(QDir::Files).isEmpty();
+    }
     TempFolder folder;
     TempFolder home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
+
+void Terminate(const QProcess& process)
+{
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+}
 } // namespace
 
 TEST(ProgramProcess, CommandLine)
@@ -69,20 +89,154 @@ TEST(ProgramProcess, CommandLine)
 TEST(ProgramProcess, TerminationSignalWritesSettingsAndArchive)
 {
     ProgramCopy copy;
-    copy.folder.Write("Wetter.dat", "begin\r\nZCZC 1\r\nFQEN50 EDZW 160600\r\ntext\r\nend\r\n");
+    ASSERT_FALSE(copy.folder.Exists("Wetter.dat"));
     QProcess process;
     copy.Start(process, {"--simulated-receiver"});
     ASSERT_TRUE(process.waitForStarted(10000));
-    // The running copy holds its lock in the runtime folder once its window exists.
-    QDir runtime(copy.home.FilePath("runtime"));
-    for (int i = 0; i < 400 && runtime.entryList(QDir::Files).isEmpty(); ++i)
-        QThread::msleep(25);
-    ASSERT_FALSE(runtime.entryList(QDir::Files).isEmpty());
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(copy.WaitForWindow());
+    Terminate(process);
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(copy.folder.Read("Wetter.dat").contains("FQEN50 EDZW 160600"));
+    EXPECT_TRUE(copy.folder.Exists("Wetter.dat")); // written at the end, not left from before
     const QByteArray conf = copy.home.Read("config/Ostrella/PC Nimbolo.conf");
     EXPECT_TRUE(conf.contains("AutoSave=")) << conf.toStdString();
+}
+
+// An archive that cannot be written at the end is told on standard error when
+// a signal ended the program: a message box nobody answers would keep it
+// running for ever.
+TEST(ProgramProcess, AnArchiveThatCannotBeWrittenDoesNotHoldUpTheEnd)
+{
+    // Longer than the lock file the program writes at its start.
+    const QByteArray record =
+        "begin\r\nZCZC 1\r\nFQEN50 EDZW 160600\r\n" + QByteArray(400, 'x') + "\r\nend\r\n";
+    {
+        SCOPED_TRACE("an earlier archive stays");
+        ProgramCopy copy;
+        // Two copies of one record: the archive written at the end is shorter.
+        copy.folder.Write("Wetter.dat", record + record);
+        QProcess process;
+        process.setChildProcessModifier([limit = rlim_t(record.size() - 1)] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lowered{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &lowered); // no write passes it, not even root's
+        });
+        copy.Start(process, {"--simulated-receiver"});
+        ASSERT_TRUE(copy.WaitForWindow());
+        Terminate(process);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QByteArray said = process.readAllStandardError();
+        EXPECT_TRUE(said.contains("The message archive could not be written to:")) << said.toStdString();
+        EXPECT_TRUE(said.contains("The previous archive file was kept.")) << said.toStdString();
+        EXPECT_EQ(copy.folder.Read("Wetter.dat"), record + record);
+    }
+    {
+        SCOPED_TRACE("no earlier archive");
+        ProgramCopy copy;
+        QProcess process;
+        copy.Start(process, {"--simulated-receiver"});
+        ASSERT_TRUE(copy.WaitForWindow());
+        // The folder goes, as when the stick it was on is pulled.
+        ASSERT_TRUE(QDir(copy.folder.Path()).removeRecursively());
+        Terminate(process);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QByteArray said = process.readAllStandardError();
+        EXPECT_TRUE(said.contains("The message archive could not be written to:")) << said.toStdString();
+        EXPECT_FALSE(said.contains("kept")) << said.toStdString();
+    }
+}
+
+// Without a screen the start's word about the archive goes to standard error,
+// and the run's messages are saved beside an archive it cannot read.
+TEST(ProgramProcess, AnUnreadableArchiveIsToldWithoutAScreenAndLeftAlone)
+{
+    ProgramCopy copy;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(copy.folder.FilePath("Wetter.dat")).constData(), 0600), 0);
+    QProcess process;
+    copy.Start(process, {"--simulated-receiver"});
+    ASSERT_TRUE(copy.WaitForWindow()); // a FIFO opened for reading would block the start here
+    Terminate(process);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray said = process.readAllStandardError();
+    EXPECT_TRUE(said.contains("The message archive cannot be read:")) << said.toStdString();
+    EXPECT_TRUE(said.contains("It is not a file.")) << said.toStdString();
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy.folder.FilePath("Wetter.dat")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(copy.folder.Path()).entryList({"Wetter.dat.saved-*"}, QDir::Files).size(), 1);
+}
+
+// A second SIGTERM ends the program at once, whatever holds it up: here a
+// settings file that never finishes arriving.
+TEST(ProgramProcess, ASecondTerminationSignalAlwaysEndsIt)
+{
+    ProgramCopy copy;
+    const QString conf = copy.home.FilePath("config/Ostrella/PC Nimbolo.conf");
+    ASSERT_TRUE(QDir().mkpath(copy.home.FilePath("config/Ostrella")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    QProcess process;
+    copy.Start(process, {"--simulated-receiver"});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // Opening the writing end succeeds once the program reads the settings;
+    // held open, it keeps the program waiting for the rest.
+    int writer = -1;
+    for (int i = 0; i < 400 && writer < 0; ++i) {
+        writer = ::open(QFile::encodeName(conf).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            QThread::msleep(25);
+    }
+    ASSERT_GE(writer, 0) << "the program never read its settings";
+    Terminate(process);
+    EXPECT_FALSE(process.waitForFinished(300)); // the first asks politely and waits its turn
+    Terminate(process);
+    const bool ended = process.waitForFinished(10000);
+    ::close(writer);
+    ASSERT_TRUE(ended || process.waitForFinished(10000));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+}
+
+// A termination signal that arrives while the windows are still being made (a
+// message box at the start runs its own event loop) ends the program, which
+// then never enters its main loop. Needs a screen: Xvfb.
+TEST(ProgramProcess, ASignalWhileTheWindowsAreMadeEndsTheProgram)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(10000))
+        display += server.readAllStandardOutput();
+    ASSERT_FALSE(display.trimmed().isEmpty()) << "Xvfb gave no display";
+
+    ProgramCopy copy;
+    copy.env.insert("QT_QPA_PLATFORM", "xcb");
+    copy.env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+    // A damaged archive makes the start show a box, modal, before the loop runs.
+    const QByteArray damaged = "begin\r\nZCZC 1\r\nFQEN50 EDZW 160600\r\ntext\r\nend\r\nno record\r\n";
+    copy.folder.Write("Wetter.dat", damaged);
+    QProcess process;
+    copy.Start(process, {"--simulated-receiver"});
+    ASSERT_TRUE(copy.WaitForWindow());
+    Terminate(process);
+    const bool ended = process.waitForFinished(20000);
+    if (!ended)
+        process.kill();
+    server.terminate();
+    server.waitForFinished(5000);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    // It ended the orderly way: the damaged file kept aside, the archive written anew.
+    const QStringList kept = QDir(copy.folder.Path()).entryList({"Wetter.dat.damaged-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(copy.folder.Read(kept[0]), damaged);
+    EXPECT_EQ(copy.folder.Read("Wetter.dat"), "begin\r\nZCZC 1\r\nFQEN50 EDZW 160600\r\ntext\r\nend\r\n");
 }

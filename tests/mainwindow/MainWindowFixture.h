@@ -2,7 +2,6 @@
 
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormWidgets.h"
-#include "mainwindow/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
@@ -10,6 +9,7 @@
 #include "store/WetterData.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QFile>
 #include <QLabel>
@@ -62,6 +62,7 @@ protected:
         // The poll loop is driven by calling its handler; the real timer
         // never gets a chance to fire within a test.
         options.PollIntervalMs = 24 * 3600 * 1000;
+        options.TellOnStandardError = tellOnStandardError;
         form = std::make_unique<TMainForm>(options);
         MainForm = form.get();
         return *form;
@@ -112,4 +113,5 @@ protected:
     std::unique_ptr<TMainForm> form;
     QList<MessageBoxRequest> boxes;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
+    std::function<bool()> tellOnStandardError; // unset: the archive's warnings come as boxes
 };

@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "support/WriteLimit.h"
+
 #include <QAction>
+#include <QDir>
 #include <QLockFile>
 #include <QMenu>
 #include <QSplitter>
@@ -196,13 +199,78 @@ TEST_F(StartupTest, TheClockShowsUtcWhateverTheTimeZone)
 
 TEST_F(StartupTest, AnArchiveThatCannotBeWrittenIsReportedAndTheOldFileKept)
 {
-    TMainForm& f = Start();
-    (void)f;
-    // A folder in the archive's place makes every write fail.
-    QDir().mkpath(program.FilePath(QStringLiteral("Wetter.dat")));
-    Stop();
+    const QByteArray old = ArchiveRecord("FQEN51", "KEPT");
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "with an earlier archive" : "without one");
+        boxes.clear();
+        QFile::remove(program.FilePath(QStringLiteral("Wetter.dat")));
+        if (earlier)
+            program.Write(QStringLiteral("Wetter.dat"), old);
+        Start();
+        WetterData->CurrentMessage = {"ZCZC 2", "FQEN50 EDZW 161200", "a message long enough to fail"};
+        ASSERT_EQ(WetterData->StoreMessage(), 4);
+        {
+            WriteLimit limit(old.size()); // nothing longer can be written, not even by root
+            Stop();
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].Icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes[0].Text.section(QLatin1Char('\n'), 0, 1),
+                  QStringLiteral("The message archive could not be written to:\n") +
+                      QDir::toNativeSeparators(program.FilePath(QStringLiteral("Wetter.dat"))));
+        EXPECT_EQ(boxes[0].Text.contains(QStringLiteral("The previous archive file was kept.")), earlier);
+        EXPECT_EQ(program.Read(QStringLiteral("Wetter.dat")), earlier ? old : QByteArray());
+    }
+}
+
+TEST_F(StartupTest, TheArchiveIsToldAboutOnceAtTheStartAndTheEnd)
+{
+    // Damaged: said at the start, kept aside at the end without a word.
+    const QByteArray damaged = ArchiveRecord("FQEN51", "A") + "no record\r\n";
+    program.Write(QStringLiteral("Wetter.dat"), damaged);
+    clock.SetStartUtc(QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5), Qt::UTC));
+    Start();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("could not be written")));
+    const QString copy =
+        QDir::toNativeSeparators(program.FilePath(QStringLiteral("Wetter.dat.damaged-20261216-093005")));
+    EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("The message archive is damaged")));
+    EXPECT_TRUE(boxes[0].Text.endsWith(QStringLiteral("kept as:\n") + copy)) << boxes[0].Text.toStdString();
+    Stop();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(program.Read(QStringLiteral("Wetter.dat.damaged-20261216-093005")), damaged);
+
+    // A folder in the archive's place: the run starts empty and saves beside it.
+    boxes.clear();
+    QFile::remove(program.FilePath(QStringLiteral("Wetter.dat")));
+    QDir().mkpath(program.FilePath(QStringLiteral("Wetter.dat")));
+    Start();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString saved =
+        QDir::toNativeSeparators(program.FilePath(QStringLiteral("Wetter.dat.saved-20261216-093005")));
+    EXPECT_TRUE(boxes[0].Text.startsWith(QStringLiteral("The message archive cannot be read:\n")));
+    EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("It is not a file.")));
+    EXPECT_TRUE(boxes[0].Text.endsWith(QStringLiteral("will be saved as:\n") + saved));
+    Stop();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(program.Exists(QStringLiteral("Wetter.dat.saved-20261216-093005")));
+
+    // Ended by a signal or without a screen: standard error, never a box.
+    boxes.clear();
+    tellOnStandardError = [] { return true; };
+    testing::internal::CaptureStderr();
+    Start();
+    Stop();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_NE(said.find("The message archive cannot be read:"), std::string::npos) << said;
+
+    // A second copy leaves the archive to the running one and says nothing of it.
+    tellOnStandardError = nullptr;
+    QLockFile running(LockPath());
+    ASSERT_TRUE(running.tryLock(0));
+    Start();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("PC Nimbolo is already running."));
 }
 
 TEST_F(StartupTest, CaptionsComeFromTheLanguageFileAndOutsideTextStaysPlain)

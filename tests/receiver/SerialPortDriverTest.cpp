@@ -107,3 +107,27 @@ TEST(SerialPortDriver, NoPortNoDevice)
     quint32 n = 0;
     EXPECT_NE(search.Read(1, b, 1, &n), 0);
 }
+
+// Qt lists udev's description one byte per letter: UTF-8 read as Latin-1,
+// with "\xNN" escapes where udev keeps bytes out of names.
+TEST(SerialPortDriver, UdevDescriptionsBecomeWindows1252)
+{
+    struct Case
+    {
+        const char* name;
+        QString listed;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 umlaut", QString::fromLatin1("Wetterempf\xC3\xA4nger"), "Wetterempf\xE4nger"},
+        {"escaped blank", QString::fromLatin1("ORVEKAN\\x20Nimbolo"), "ORVEKAN Nimbolo"},
+        {"escaped UTF-8", QString::fromLatin1("Wetterempf\\xc3\\xa4nger"), "Wetterempf\xE4nger"},
+        {"euro sign", QString::fromLatin1("5\\x20\xE2\x82\xAC"), "5 \x80"},
+        {"outside the code page", QString::fromLatin1("\xCE\xA9x"), "?x"},
+        {"not an escape", QString::fromLatin1("a\\xZ1\\x2"), "a\\xZ1\\x2"},
+        {"not UTF-8: one byte, one letter", QString::fromLatin1("Empf\xE4nger"), "Empf\xE4nger"},
+        {"decoded already", QStringLiteral("Wetterempfänger Ω"), "Wetterempf\xE4nger ?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UdevTextToAnsi(c.listed), c.expected) << c.name;
+}

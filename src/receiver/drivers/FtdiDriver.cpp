@@ -1,8 +1,9 @@
 #include "receiver/drivers/FtdiDriver.h"
 
+#include "platform/Ansi.h"
 #include "platform/Clock.h"
 
-#include <ftdi.h>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,27 @@ int UsbTimeout(quint32 ms)
 }
 } // namespace
 
+QByteArray UsbStringDescriptorToAnsi(const QByteArray& descriptor)
+{
+    constexpr int kStringDescriptorType = 3;
+    if (descriptor.size() < 2 || static_cast<quint8>(descriptor[1]) != kStringDescriptorType)
+        return {};
+    const int length = std::min<int>(static_cast<quint8>(descriptor[0]), static_cast<int>(descriptor.size()));
+    QString text;
+    for (int i = 2; i + 1 < length; i += 2) {
+        const char16_t unit = static_cast<char16_t>(static_cast<quint8>(descriptor[i]) |
+                                                    static_cast<quint8>(descriptor[i + 1]) << 8);
+        if (unit == 0)
+            break; // padding some devices send
+        text.append(QChar(unit));
+    }
+    return ToAnsi(text);
+}
+
+FtdiDriver::FtdiDriver() : FtdiDriver(MakeLibFtdiCalls()) {}
+
+FtdiDriver::FtdiDriver(std::unique_ptr<FtdiCalls> calls) : calls_(std::move(calls)) {}
+
 FtdiDriver::~FtdiDriver()
 {
     Release();
@@ -35,58 +57,47 @@ FtdiDriver::~FtdiDriver()
 
 void FtdiDriver::Release()
 {
-    if (!ftdi_)
+    if (!open_)
         return;
-    ftdi_usb_close(ftdi_);
-    ftdi_free(ftdi_);
-    ftdi_ = nullptr;
+    calls_->Close();
+    open_ = false;
     pending_.clear();
 }
 
 bool FtdiDriver::Usable(quint32 handle) const
 {
-    return ftdi_ && handle == handle_;
+    return open_ && handle == handle_;
 }
 
 int FtdiDriver::OpenBySerialNumber(const char* serial, quint32* handle)
 {
-    if (ftdi_)
+    if (open_)
         return kDeviceNotOpened; // one channel at a time
     if (!serial)
         return kInvalidParameter;
-    ftdi_context* ftdi = ftdi_new();
-    if (!ftdi)
-        return kDeviceNotFound; // no USB at all
 
-    ftdi_device_list* devices = nullptr;
+    QList<FtdiCalls::UsbStrings> found;
     bool opened = false;
-    char description[kStringSize] = {};
-    if (ftdi_usb_find_all(ftdi, &devices, 0, 0) > 0) {
-        for (ftdi_device_list* d = devices; d && !opened; d = d->next) {
-            char found[kStringSize] = {};
-            std::memset(description, 0, sizeof description);
-            if (ftdi_usb_get_strings2(ftdi, d->dev, nullptr, 0, description, kStringSize - 1, found,
-                                      kStringSize - 1) < 0)
+    QByteArray descriptor;
+    if (calls_->FindConverters(found) > 0) {
+        for (int i = 0; i < found.size() && !opened; ++i) {
+            if (found[i].Serial != serial)
                 continue;
-            if (std::strcmp(found, serial) != 0)
-                continue;
-            opened = ftdi_usb_open_dev(ftdi, d->dev) == 0;
+            opened = calls_->Open(i) == 0;
+            descriptor = found[i].ProductDescriptor;
         }
     }
-    if (devices)
-        ftdi_list_free(&devices);
     if (!opened) {
-        ftdi_free(ftdi);
+        calls_->Close();
         return kDeviceNotFound;
     }
 
-    ftdi_ = ftdi;
+    open_ = true;
     serial_ = serial;
-    description_ = QByteArray(description, static_cast<qsizetype>(strnlen(description, kStringSize)));
+    description_ = UsbStringDescriptorToAnsi(descriptor);
     pending_.clear();
     readTimeoutMs_ = writeTimeoutMs_ = 1000;
-    ftdi_->usb_read_timeout = UsbTimeout(readTimeoutMs_);
-    ftdi_->usb_write_timeout = UsbTimeout(writeTimeoutMs_);
+    calls_->SetUsbTimeouts(UsbTimeout(readTimeoutMs_), UsbTimeout(writeTimeoutMs_));
     handle_ = nextHandle_++;
     if (handle)
         *handle = handle_;
@@ -104,7 +115,7 @@ int FtdiDriver::Close(quint32 handle)
 bool FtdiDriver::Fetch(int wanted)
 {
     unsigned char chunk[kFetchChunk];
-    const int n = ftdi_read_data(ftdi_, chunk, std::clamp(wanted, 1, kFetchChunk));
+    const int n = calls_->ReadData(chunk, std::clamp(wanted, 1, kFetchChunk));
     if (n < 0)
         return false;
     pending_.append(reinterpret_cast<const char*>(chunk), n);
@@ -145,7 +156,7 @@ int FtdiDriver::Write(quint32 handle, const quint8* buffer, quint32 count, quint
         *written = 0;
     if (!Usable(handle))
         return kInvalidHandle;
-    const int n = ftdi_write_data(ftdi_, buffer, static_cast<int>(count));
+    const int n = calls_->WriteData(buffer, static_cast<int>(count));
     if (n < 0)
         return kIoError;
     if (written)
@@ -157,7 +168,7 @@ int FtdiDriver::SetBaudRate(quint32 handle, quint32 baud)
 {
     if (!Usable(handle))
         return kInvalidHandle;
-    return ftdi_set_baudrate(ftdi_, static_cast<int>(baud)) == 0 ? kOk : kIoError;
+    return calls_->SetBaudRate(static_cast<int>(baud)) == 0 ? kOk : kIoError;
 }
 
 int FtdiDriver::SetDataCharacteristics(quint32 handle, quint8 dataBits, quint8 stopBits, quint8 parity)
@@ -171,7 +182,7 @@ int FtdiDriver::SetDataCharacteristics(quint32 handle, quint8 dataBits, quint8 s
     static const ftdi_stopbits_type stops[] = {STOP_BIT_1, STOP_BIT_15, STOP_BIT_2};
     static const ftdi_parity_type parities[] = {NONE, ODD, EVEN, MARK, SPACE};
     const int rc =
-        ftdi_set_line_property(ftdi_, dataBits == 8 ? BITS_8 : BITS_7, stops[stopBits], parities[parity]);
+        calls_->SetLineProperty(dataBits == 8 ? BITS_8 : BITS_7, stops[stopBits], parities[parity]);
     return rc == 0 ? kOk : kIoError;
 }
 
@@ -182,16 +193,16 @@ int FtdiDriver::SetFlowControl(quint32 handle, quint16 flow, quint8 xon, quint8 
     int rc = 0;
     switch (flow) {
     case 0x0000:
-        rc = ftdi_setflowctrl(ftdi_, SIO_DISABLE_FLOW_CTRL);
+        rc = calls_->SetFlowControl(SIO_DISABLE_FLOW_CTRL);
         break;
     case 0x0100:
-        rc = ftdi_setflowctrl(ftdi_, SIO_RTS_CTS_HS);
+        rc = calls_->SetFlowControl(SIO_RTS_CTS_HS);
         break;
     case 0x0200:
-        rc = ftdi_setflowctrl(ftdi_, SIO_DTR_DSR_HS);
+        rc = calls_->SetFlowControl(SIO_DTR_DSR_HS);
         break;
     case 0x0400:
-        rc = ftdi_setflowctrl_xonxoff(ftdi_, xon, xoff);
+        rc = calls_->SetFlowControlXonXoff(xon, xoff);
         break;
     default:
         return kInvalidParameter;
@@ -203,7 +214,7 @@ int FtdiDriver::SetDtr(quint32 handle)
 {
     if (!Usable(handle))
         return kInvalidHandle;
-    return ftdi_setdtr(ftdi_, 1) == 0 ? kOk : kIoError;
+    return calls_->SetDtr(1) == 0 ? kOk : kIoError;
 }
 
 int FtdiDriver::Purge(quint32 handle, quint32 mask)
@@ -212,10 +223,10 @@ int FtdiDriver::Purge(quint32 handle, quint32 mask)
         return kInvalidHandle;
     int rc = 0;
     if (mask & 2)
-        rc |= ftdi_tcoflush(ftdi_);
+        rc |= calls_->PurgeTransmit();
     if (mask & 1) {
         pending_.clear();
-        rc |= ftdi_tciflush(ftdi_);
+        rc |= calls_->PurgeReceive();
     }
     return rc == 0 ? kOk : kIoError;
 }
@@ -226,8 +237,7 @@ int FtdiDriver::SetTimeouts(quint32 handle, quint32 readMs, quint32 writeMs)
         return kInvalidHandle;
     readTimeoutMs_ = readMs;
     writeTimeoutMs_ = writeMs;
-    ftdi_->usb_read_timeout = UsbTimeout(readMs);
-    ftdi_->usb_write_timeout = UsbTimeout(writeMs);
+    calls_->SetUsbTimeouts(UsbTimeout(readMs), UsbTimeout(writeMs));
     return kOk;
 }
 

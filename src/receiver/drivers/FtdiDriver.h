@@ -1,10 +1,11 @@
 #pragma once
 
 #include "receiver/UsbDriver.h"
+#include "receiver/drivers/FtdiCalls.h"
 
 #include <QByteArray>
 
-struct ftdi_context;
+#include <memory>
 
 // The receiver's USB serial converter through libftdi1. The device is found by
 // its USB serial number; its USB product string is the description. libftdi's
@@ -14,7 +15,9 @@ struct ftdi_context;
 class FtdiDriver final : public UsbDriver
 {
 public:
-    FtdiDriver() = default;
+    // The real converter through libftdi1, or whatever tests stand in for it.
+    FtdiDriver();
+    explicit FtdiDriver(std::unique_ptr<FtdiCalls> calls);
     ~FtdiDriver() override;
     FtdiDriver(const FtdiDriver&) = delete;
     FtdiDriver& operator=(const FtdiDriver&) = delete;
@@ -39,7 +42,8 @@ private:
     bool Fetch(int wanted);
     void Release();
 
-    ftdi_context* ftdi_ = nullptr;
+    std::unique_ptr<FtdiCalls> calls_;
+    bool open_ = false;
     quint32 handle_ = 0;
     quint32 nextHandle_ = 1;
     QByteArray serial_;
@@ -48,3 +52,9 @@ private:
     quint32 readTimeoutMs_ = 1000;
     quint32 writeTimeoutMs_ = 1000;
 };
+
+// The text of a USB string descriptor (its length, type 3, UTF-16LE) as
+// Windows-1252 bytes, the way the receiver link compares descriptions;
+// characters that code page lacks become '?'. Empty for anything that is not
+// a string descriptor.
+QByteArray UsbStringDescriptorToAnsi(const QByteArray& descriptor);

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QStringDecoder>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -23,6 +25,32 @@ void CopyZeroTerminated(char* target, const QByteArray& text)
     target[n] = '\0';
 }
 } // namespace
+
+QByteArray UdevTextToAnsi(const QString& text)
+{
+    // Characters beyond Latin-1 mean the text was decoded properly already.
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return ToAnsi(text);
+    }
+    const QByteArray raw = text.toLatin1();
+    QByteArray bytes;
+    bytes.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 3 < raw.size() && raw[i + 1] == 'x' && std::isxdigit(uchar(raw[i + 2])) &&
+            std::isxdigit(uchar(raw[i + 3]))) {
+            bytes.append(static_cast<char>(raw.mid(i + 2, 2).toInt(nullptr, 16)));
+            i += 3;
+        } else {
+            bytes.append(raw[i]);
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return ToAnsi(decoded);
+    return ToAnsi(QString::fromLatin1(bytes)); // not UTF-8 after all: one byte, one letter
+}
 
 SerialPortDriver::SerialPortDriver(QString portName) : namedPort_(std::move(portName)) {}
 
@@ -79,9 +107,8 @@ int SerialPortDriver::OpenBySerialNumber(const char* serial, quint32* handle)
         serial_ = info.serialNumber().toLatin1();
         hasModemLines_ = info.hasVendorIdentifier() || !serial_.isEmpty();
         if (hasModemLines_) {
-            // USB descriptions come as UTF-8 from the system; the receiver
-            // link compares them as Windows-1252 bytes.
-            description_ = ToAnsi(info.description());
+            // The receiver link compares descriptions as Windows-1252 bytes.
+            description_ = UdevTextToAnsi(info.description());
         } else {
             serial_ = wanted;
             description_ = kNamedPortDescription;

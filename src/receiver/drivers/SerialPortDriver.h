@@ -54,3 +54,9 @@ private:
     int readTimeoutMs_ = 1000;
     int writeTimeoutMs_ = 1000;
 };
+
+// A USB description as the system lists serial ports gives it, turned into
+// Windows-1252 bytes: on Linux udev's UTF-8, with "\xNN" escapes for bytes it
+// keeps out of names, arrives one byte per letter; characters that code page
+// lacks become '?'.
+QByteArray UdevTextToAnsi(const QString& text);
