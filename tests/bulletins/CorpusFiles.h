@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// The real bulletins beside the project (../shared/corpus/bulletins); tests
+// that need them skip where the folder is absent.
+inline QString CorpusBulletinPath(const char* name)
+{
+    return QStringLiteral(NIMBOLO_CORPUS_DIR "/bulletins/") + QLatin1String(name);
+}
+
+inline QByteArray CorpusBulletin(const char* name)
+{
+    QFile file(CorpusBulletinPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#define REQUIRE_CORPUS(bytes, name)                                                                          \
+    const QByteArray bytes = CorpusBulletin(name);                                                           \
+    if (bytes.isEmpty())                                                                                     \
+    GTEST_SKIP() << "no corpus file " << name << " in " NIMBOLO_CORPUS_DIR
+
+// The same text as a radio receiver delivers it: upper case without umlauts,
+// "ZCZC nnn" before and "NNNN" after, CR LF line ends.
+inline QByteArray RadioForm(QByteArray text)
+{
+    text.replace("\r", "");
+    QByteArray out = "ZCZC 123\r\n";
+    for (const char c : text) {
+        switch (static_cast<unsigned char>(c)) {
+        case 0xE4:
+        case 0xC4:
+            out += "AE";
+            break;
+        case 0xF6:
+        case 0xD6:
+            out += "OE";
+            break;
+        case 0xFC:
+        case 0xDC:
+            out += "UE";
+            break;
+        case 0xDF:
+            out += "SS";
+            break;
+        case '\n':
+            out += "\r\n";
+            break;
+        default:
+            out += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        }
+    }
+    if (!out.endsWith("\r\n"))
+        out += "\r\n";
+    return out + "NNNN\r\n";
+}
+
+// Replaces the one occurrence of from; fails the test when there is none.
+inline QByteArray OneEdit(const QByteArray& text, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype at = text.indexOf(from);
+    if (at < 0 || text.indexOf(from, at + 1) >= 0)
+        return QByteArray(); // the caller checks for an empty result
+    QByteArray edited = text;
+    return edited.replace(at, from.size(), to);
+}

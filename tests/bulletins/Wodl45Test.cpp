@@ -1,0 +1,412 @@
+#include "CorpusFiles.h"
+
+#include "bulletins/Wodl45.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace bulletins;
+
+namespace {
+QDateTime Utc(const char* iso)
+{
+    QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+const QDateTime kReceived2023 = Utc("2023-10-03T03:12:00Z");
+const QDateTime kReceived2026 = Utc("2026-10-07T12:20:00Z");
+
+const SeaAreaReading& Sea(const Wodl45Reading& r, const char* id)
+{
+    for (const SeaAreaReading& area : r.Sea) {
+        if (area.Where->Id == id)
+            return area;
+    }
+    throw std::runtime_error(id);
+}
+
+const SectionReading& Section(const CoastReading& coast, const char* id)
+{
+    for (const SectionReading& section : coast.Sections) {
+        if (section.Where->Id == id)
+            return section;
+    }
+    throw std::runtime_error(id);
+}
+
+// Everything the board uses, with the texts folded: the radio form must give
+// the same line by line.
+QList<QByteArray> Summary(const Wodl45Reading& r)
+{
+    QList<QByteArray> lines{r.Head.Type + ' ' + r.Head.Time + ' ' + FormatUtc(r.Head.Utc)};
+    for (const SeaAreaReading& a : r.Sea)
+        lines << a.Where->Id + ' ' + StatusName(a.State) + ' ' + LevelName(a.Strength) + ' ' +
+                     QByteArray::number(a.MeanMax.value_or(-1)) + ' ' + Fold(a.Text);
+    for (const CoastReading& c : r.Coasts) {
+        lines << StatusName(c.State) + ' ' + LevelName(c.Strength) + ' ' +
+                     QByteArray::number(c.Number.value_or(-1)) + ' ' + KindName(c.Kind) + ' ' +
+                     FormatLegal(c.Issued.Date, c.Issued.Time) + ' ' + FormatUtc(c.Issued.Utc) + ' ' +
+                     Fold(c.Body);
+        for (const SectionReading& s : c.Sections)
+            lines << s.Where->Id + ' ' + StatusName(s.State) + ' ' +
+                         QByteArray::number(s.MeanMax.value_or(-1)) + ' ' +
+                         QByteArray::number(s.GustMax.value_or(-1)) + ' ' + Fold(s.Text);
+    }
+    lines << QByteArray::number(r.Issues.size()) << QByteArray::number(r.MustAlert());
+    return lines;
+}
+
+void ExpectSameAsRadioForm(const QByteArray& bytes, const QDateTime& received)
+{
+    const Wodl45Reading plain = ReadWodl45(bytes, received);
+    const Wodl45Reading radio = ReadWodl45(RadioForm(bytes), received);
+    EXPECT_EQ(Summary(radio), Summary(plain));
+}
+} // namespace
+
+TEST(Wodl45, Real2023WithWarningsOnBothCoasts)
+{
+    REQUIRE_CORPUS(bytes, "WODL45_DWHA_030300_2023.txt");
+    const Wodl45Reading r = ReadWodl45(bytes, kReceived2023);
+    EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+    EXPECT_EQ(r.Head.Type, "WODL45");
+    EXPECT_EQ(r.Head.Office, "DWHA");
+    EXPECT_EQ(r.Head.Utc, Utc("2023-10-03T03:00:00Z"));
+
+    EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::None);
+    EXPECT_EQ(Sea(r, "GERMAN BIGHT").Text, "no warning.");
+    EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
+    const SeaAreaReading& south = Sea(r, "SOUTHERN BALTIC");
+    EXPECT_EQ(south.State, Status::Warning);
+    EXPECT_EQ(south.Strength, Level::StrongWind);
+    EXPECT_EQ(south.MeanMax, 7);
+    EXPECT_EQ(south.Text, "W 7 later.");
+
+    const CoastReading& north = r.Coasts[0];
+    EXPECT_EQ(north.Which, Coast::NorthSea);
+    EXPECT_EQ(north.State, Status::Warning);
+    EXPECT_EQ(north.Strength, Level::StrongWind); // DWD's word, although gusts reach 8
+    EXPECT_EQ(north.Kind, KindWord::StrongWind);
+    EXPECT_EQ(north.KindText, "STARKWIND-WARNUNG");
+    EXPECT_EQ(north.Number, 436);
+    EXPECT_EQ(FormatLegal(north.Issued.Date, north.Issued.Time), "02.10.2023 23:50");
+    EXPECT_EQ(north.Issued.Utc, Utc("2023-10-02T21:50:00Z")); // GZ in summer time is UTC+2
+    EXPECT_FALSE(north.Issued.Ambiguous);
+    const struct
+    {
+        const char* id;
+        int mean;
+        int gust;
+    } northSections[] = {
+        {"OSTFRIESISCHE KUESTE", 6, 8},
+        {"ELBMUENDUNG", 6, 8},
+        {"HELGOLAND", 6, 8},
+        {"NORDFRIESISCHE KUESTE", 6, 8},
+        {"ELBE VON HAMBURG BIS CUXHAVEN", -1, 8}, // gusts only: the mean is not given
+    };
+    for (const auto& expected : northSections) {
+        const SectionReading& s = Section(north, expected.id);
+        EXPECT_EQ(s.State, Status::Warning) << expected.id;
+        EXPECT_EQ(s.Strength, Level::StrongWind) << expected.id;
+        EXPECT_EQ(s.MeanMax.value_or(-1), expected.mean) << expected.id;
+        EXPECT_EQ(s.GustMax.value_or(-1), expected.gust) << expected.id;
+    }
+    EXPECT_EQ(Section(north, "OSTFRIESISCHE KUESTE").Text,
+              "Suedwest 5 bis 6, dabei Boeen von 8 Beaufort, nordwestdrehend, strichweise Gewitter.");
+    EXPECT_EQ(Section(north, "ELBE VON HAMBURG BIS CUXHAVEN").Text,
+              "Boeen von 8 Beaufort aus Suedwest, nordwestdrehend, strichweise Gewitter.");
+
+    const CoastReading& baltic = r.Coasts[1];
+    EXPECT_EQ(baltic.State, Status::Warning);
+    EXPECT_EQ(baltic.Number, 406);
+    EXPECT_EQ(baltic.Issued.Utc, Utc("2023-10-03T00:50:00Z"));
+    const struct
+    {
+        const char* id;
+        int mean;
+        int gust;
+    } balticSections[] = {
+        {"FLENSBURG BIS FEHMARN", 6, 8},
+        {"OESTLICH FEHMARN BIS RUEGEN", 6, 8},
+        {"BODDENGEWAESSER OST UND OESTLICH RUEGEN", 6, 7}, // written "oestlich Ruegen" in 2023
+    };
+    for (const auto& expected : balticSections) {
+        const SectionReading& s = Section(baltic, expected.id);
+        EXPECT_EQ(s.State, Status::Warning) << expected.id;
+        EXPECT_EQ(s.MeanMax.value_or(-1), expected.mean) << expected.id;
+        EXPECT_EQ(s.GustMax.value_or(-1), expected.gust) << expected.id;
+    }
+    EXPECT_TRUE(r.MustAlert());
+    ExpectSameAsRadioForm(bytes, kReceived2023);
+}
+
+TEST(Wodl45, Real2026WithoutWarningsRaiseNoAlarm)
+{
+    for (const char* name : {"WODL45_EDZW_051500.txt", "WODL45_EDZW_060900.txt", "WODL45_EDZW_061200.txt",
+                             "WODL45_EDZW_070900.txt"}) {
+        SCOPED_TRACE(name);
+        REQUIRE_CORPUS(bytes, name);
+        const Wodl45Reading r = ReadWodl45(bytes, kReceived2026);
+        EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+        EXPECT_FALSE(r.MustAlert());
+        for (const SeaAreaReading& area : r.Sea)
+            EXPECT_EQ(area.State, Status::None) << area.Where->Id.constData();
+        for (const CoastReading& coast : r.Coasts) {
+            EXPECT_EQ(coast.State, Status::None);
+            EXPECT_EQ(coast.Kind, KindWord::Cancellation);
+            for (const SectionReading& section : coast.Sections)
+                EXPECT_EQ(section.State, Status::None);
+        }
+        EXPECT_EQ(r.Coasts[0].Number, 479);
+        EXPECT_EQ(r.Coasts[0].Issued.Utc, Utc("2026-09-29T09:25:00Z"));
+        EXPECT_EQ(r.Coasts[1].Number, 414);
+        EXPECT_EQ(r.Coasts[1].Issued.Utc, Utc("2026-09-30T15:55:00Z"));
+        ExpectSameAsRadioForm(bytes, kReceived2026);
+    }
+}
+
+TEST(Wodl45, GermanBightStrongWindAppearsAfterTheNineOClockIssue)
+{
+    REQUIRE_CORPUS(before, "WODL45_EDZW_070900.txt");
+    REQUIRE_CORPUS(after, "WODL45_EDZW_071200.txt");
+    const Wodl45Reading r0900 = ReadWodl45(before, kReceived2026);
+    const Wodl45Reading r1200 = ReadWodl45(after, kReceived2026);
+    EXPECT_EQ(r0900.Head.Utc, Utc("2026-10-07T09:00:00Z"));
+    EXPECT_EQ(r1200.Head.Utc, Utc("2026-10-07T12:00:00Z"));
+    EXPECT_EQ(Sea(r0900, "GERMAN BIGHT").State, Status::None);
+    const SeaAreaReading& bight = Sea(r1200, "GERMAN BIGHT");
+    EXPECT_EQ(bight.State, Status::Warning);
+    EXPECT_EQ(bight.Strength, Level::StrongWind); // 7 is strong wind; gale begins at 8
+    EXPECT_EQ(bight.MeanMax, 7);
+    EXPECT_EQ(bight.Text, "N to NW 7 later.");
+    EXPECT_EQ(Sea(r1200, "WESTERN BALTIC").State, Status::None);
+    EXPECT_EQ(r1200.Coasts[0].State, Status::None);
+    EXPECT_TRUE(r1200.Issues.isEmpty());
+    EXPECT_FALSE(r0900.MustAlert());
+    EXPECT_TRUE(r1200.MustAlert());
+    ExpectSameAsRadioForm(after, kReceived2026);
+}
+
+TEST(Wodl45, OpenDataFramingAndStoreLinesReadTheSame)
+{
+    REQUIRE_CORPUS(bytes, "WODL45_EDZW_071200.txt");
+    // The originals: SOH, CR CR LF line ends, ETX.
+    QByteArray framed = bytes;
+    framed.replace("\n", "\r\r\n");
+    framed = '\x01' + framed + '\x03';
+    EXPECT_EQ(Summary(ReadWodl45(framed, kReceived2026)), Summary(ReadWodl45(bytes, kReceived2026)));
+    EXPECT_EQ(Summary(ReadWodl45(SplitBulletin(bytes.split('\n'), kReceived2026))),
+              Summary(ReadWodl45(bytes, kReceived2026)));
+}
+
+// One edit each; whatever the reader cannot read is unknown and alerts.
+TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
+{
+    REQUIRE_CORPUS(quiet, "WODL45_EDZW_070900.txt");
+    REQUIRE_CORPUS(stormy, "WODL45_DWHA_030300_2023.txt");
+    enum Part { Bight, Southern, North, Baltic, Elbmuendung };
+    const struct
+    {
+        const char* what;
+        bool stormy;
+        QByteArray from;
+        QByteArray to;
+        Part part;
+        ProblemKind problem;
+    } cases[] = {
+        {"garbled area name", false, "GERMAN BIGHT:\n", "GERMAN BIHGT:\n", Bight, ProblemKind::UnknownName},
+        {"garbled area name", false, "SOUTHERN BALTIC:", "SOUTHRN BALTIK:", Southern,
+         ProblemKind::UnknownName},
+        {"changed sea sentence", false, "GERMAN BIGHT:\nno warning.", "GERMAN BIGHT:\nno warnings.", Bight,
+         ProblemKind::UnreadableText},
+        {"missing NR line", false, "NR. 479\n", "", North, ProblemKind::MissingPart},
+        {"garbled NR line", false, "NR. 479", "NR. 4?9", North, ProblemKind::UnreadableText},
+        {"changed no-warning sentence", false, "Nordseekueste besteht keine", "Nordseekueste besteht eine",
+         North, ProblemKind::UnreadableText},
+        {"changed no-warning sentence", false, "Sturm- oder \nOrkanwarnung.", "Sturm- \nOrkanwarnung.",
+         Baltic, ProblemKind::UnreadableText},
+        {"garbled kind word", false,
+         "Aufhebung / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Ost",
+         "Aufhebnug / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Ost", Baltic,
+         ProblemKind::UnreadableText},
+        {"wrong weekday", false, "Dienstag, den 29.09.2026", "Montag, den 29.09.2026", North,
+         ProblemKind::WeekdayMismatch},
+        {"cut in the sentence", false, "Sturm- oder \nOrkanwarnung.\n\n\nSeewetterdienst Hamburg\n",
+         "Sturm- oder ", Baltic, ProblemKind::CutOff},
+        {"cut before the closing line", false, "\nSeewetterdienst Hamburg\n", "", Baltic,
+         ProblemKind::CutOff},
+        {"garbled section name", true, "Elbmuendung:", "Elbmnedung:", Elbmuendung, ProblemKind::UnknownName},
+        {"cut in a section", true, "Boeen von 7 Beaufort.\r\n\r\n\r\nSeewetterdienst Hamburg", "Boeen von 7",
+         Baltic, ProblemKind::CutOff},
+        {"cancellation word in a warning", true,
+         "Amtliche STARKWIND-Warnung des Seewetterdienstes Hamburg\r\nfuer "
+         "die deutsche Nordsee",
+         "Amtliche STARKWIMD-Warnung des Seewetterdienstes Hamburg\r\nfuer die deutsche Nordsee", North,
+         ProblemKind::UnreadableText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.to.toStdString());
+        const QByteArray& original = c.stormy ? stormy : quiet;
+        const QByteArray edited = OneEdit(original, c.from, c.to);
+        ASSERT_FALSE(edited.isEmpty()) << "the edit does not apply once";
+        for (const QByteArray& text : {edited, RadioForm(edited)}) {
+            if (&text != &edited && c.problem == ProblemKind::CutOff && c.to.isEmpty())
+                continue; // the radio form's NNNN closes what the cut left open
+            const Wodl45Reading r = ReadWodl45(text, c.stormy ? kReceived2023 : kReceived2026);
+            EXPECT_TRUE(r.MustAlert());
+            const bool found = std::any_of(r.Issues.begin(), r.Issues.end(),
+                                           [&](const Problem& p) { return p.Kind == c.problem; });
+            EXPECT_TRUE(found) << "problems: " << r.Issues.size();
+            switch (c.part) {
+            case Bight:
+                EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::Unknown);
+                EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
+                break;
+            case Southern:
+                EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").State, Status::Unknown);
+                break;
+            case North:
+                EXPECT_NE(r.Coasts[0].State, Status::None);
+                for (const SectionReading& s : r.Coasts[0].Sections)
+                    EXPECT_NE(s.State, Status::None);
+                if (!c.stormy)
+                    EXPECT_EQ(r.Coasts[1].State, Status::None);
+                break;
+            case Baltic:
+                EXPECT_NE(r.Coasts[1].State, Status::None);
+                for (const SectionReading& s : r.Coasts[1].Sections)
+                    EXPECT_NE(s.State, Status::None);
+                EXPECT_EQ(r.Coasts[0].State, c.stormy ? Status::Warning : Status::None);
+                break;
+            case Elbmuendung:
+                EXPECT_EQ(Section(r.Coasts[0], "ELBMUENDUNG").State, Status::Unknown);
+                EXPECT_EQ(Section(r.Coasts[0], "HELGOLAND").State, Status::Warning);
+                break;
+            }
+        }
+    }
+}
+
+TEST(Wodl45, GarbledKindWordIsAWarningOfUnknownLevel)
+{
+    REQUIRE_CORPUS(quiet, "WODL45_EDZW_070900.txt");
+    const QByteArray edited =
+        OneEdit(quiet, "Aufhebung / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Nord",
+                "Aufhebunk / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Nord");
+    ASSERT_FALSE(edited.isEmpty());
+    const Wodl45Reading r = ReadWodl45(edited, kReceived2026);
+    EXPECT_EQ(r.Coasts[0].Kind, KindWord::Unknown);
+    EXPECT_EQ(r.Coasts[0].State, Status::Warning);
+    EXPECT_EQ(r.Coasts[0].Strength, Level::Unknown);
+    EXPECT_EQ(KindName(r.Coasts[0].Kind), "unknown");
+    EXPECT_TRUE(r.MustAlert());
+}
+
+TEST(Wodl45, OneEditToANameOfEightLettersIsReadWithDoubt)
+{
+    REQUIRE_CORPUS(quiet, "WODL45_EDZW_070900.txt");
+    const Wodl45Reading r = ReadWodl45(OneEdit(quiet, "WESTERN BALTIC:", "WESTERN BALTIX:"), kReceived2026);
+    EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
+    EXPECT_TRUE(Sea(r, "WESTERN BALTIC").Doubt);
+    ASSERT_EQ(r.Issues.size(), 1);
+    EXPECT_EQ(r.Issues[0].Kind, ProblemKind::DoubtfulName);
+    EXPECT_EQ(r.Issues[0].Where, "WESTERN BALTIC");
+    EXPECT_FALSE(r.MustAlert());
+}
+
+TEST(Wodl45, PiecesWithoutHeadingAreReadAndTheRestIsUnknown)
+{
+    REQUIRE_CORPUS(stormy, "WODL45_DWHA_030300_2023.txt");
+    const qsizetype coastal = stormy.indexOf("COASTAL AREA WARNINGS");
+    const qsizetype baltic = stormy.indexOf("NR. 406");
+    const QByteArray seaOnly =
+        stormy.mid(stormy.indexOf("GERMAN BIGHT:\r\n"), coastal - stormy.indexOf("GERMAN BIGHT:\r\n"));
+    const QByteArray balticOnly = stormy.mid(baltic);
+
+    BulletinText text = SplitBulletin(seaOnly, kReceived2023);
+    EXPECT_FALSE(text.Head.Present());
+    EXPECT_TRUE(LooksLikeWodl45(text));
+    Wodl45Reading r = ReadWodl45(text);
+    EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::None);
+    EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").State, Status::Warning);
+    EXPECT_EQ(r.Coasts[0].State, Status::Unknown);
+    EXPECT_FALSE(r.Coasts[0].Found);
+    EXPECT_EQ(r.Coasts[1].State, Status::Unknown);
+    EXPECT_TRUE(r.MustAlert());
+
+    text = SplitBulletin(balticOnly, kReceived2023);
+    EXPECT_TRUE(LooksLikeWodl45(text));
+    r = ReadWodl45(text);
+    for (const SeaAreaReading& area : r.Sea)
+        EXPECT_EQ(area.State, Status::Unknown);
+    EXPECT_EQ(r.Coasts[0].State, Status::Unknown);
+    EXPECT_EQ(r.Coasts[1].State, Status::Warning);
+    EXPECT_EQ(r.Coasts[1].Number, 406);
+    EXPECT_EQ(Section(r.Coasts[1], "FLENSBURG BIS FEHMARN").GustMax, 8);
+    EXPECT_TRUE(r.MustAlert());
+}
+
+TEST(Wodl45, OtherTextsAreNotTakenForIt)
+{
+    for (const char* name : {"FQEN50_EDZW_070800.txt", "FQEN51_EDZW_070800.txt", "FQMM60_EDZW_071400.txt",
+                             "FXDL40_EDZW_060000.txt", "FQEW57_EDZW_270000_rtty.txt"}) {
+        REQUIRE_CORPUS(bytes, name);
+        EXPECT_FALSE(LooksLikeWodl45(SplitBulletin(bytes, kReceived2026))) << name;
+    }
+    EXPECT_FALSE(LooksLikeWodl45(SplitBulletin(QByteArray(), kReceived2026)));
+    // Nothing read at all: all unknown, alerting.
+    const Wodl45Reading empty = ReadWodl45(QByteArray("WODL45 EDZW 071200\n"), kReceived2026);
+    EXPECT_EQ(empty.Sea.size(), 3);
+    EXPECT_EQ(empty.Coasts.size(), 2);
+    EXPECT_TRUE(empty.MustAlert());
+}
+
+TEST(Wodl45, GaleAndHurricaneWordsAndSeaLevels)
+{
+    const QByteArray text =
+        "WODL45 EDZW 151200\n"
+        "GERMAN BIGHT:\nSW 8 TO 9, GUSTS 11.\n"
+        "WESTERN BALTIC: W 10 SOON.\n"
+        "SOUTHERN BALTIC:\nNW 12.\n"
+        "NR. 5\nAmtliche STURM-Warnung des Seewetterdienstes Hamburg\n"
+        "fuer die deutsche Nordseekueste\n"
+        "herausgegeben am Dienstag, den 15.12.2026 um 12:10 Uhr GZ\n"
+        "Helgoland:\nSuedwest 8 bis 9, Boeen 11.\n"
+        "NR. 6\nAmtliche ORKAN-Warnung des Seewetterdienstes Hamburg\n"
+        "fuer die deutsche Ostseekueste\n"
+        "herausgegeben am Dienstag, den 15.12.2026 um 12:10 Uhr GZ\n"
+        "Flensburg bis Fehmarn, oestlich Fehmarn bis Ruegen:\nWest 10 bis 11, Orkanboeen 12.\n"
+        "Seewetterdienst Hamburg\n";
+    const Wodl45Reading r = ReadWodl45(text, Utc("2026-12-15T12:30:00Z"));
+    EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+    EXPECT_EQ(Sea(r, "GERMAN BIGHT").Strength, Level::Gale);
+    EXPECT_EQ(Sea(r, "GERMAN BIGHT").MeanMax, 9);
+    EXPECT_EQ(Sea(r, "WESTERN BALTIC").Strength, Level::Storm);
+    EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").Strength, Level::Hurricane);
+    EXPECT_EQ(r.Coasts[0].Strength, Level::Gale);
+    EXPECT_EQ(r.Coasts[0].Issued.Utc, Utc("2026-12-15T11:10:00Z")); // winter: UTC+1
+    EXPECT_EQ(Section(r.Coasts[0], "HELGOLAND").State, Status::Warning);
+    EXPECT_EQ(Section(r.Coasts[0], "HELGOLAND").GustMax, 11);
+    EXPECT_EQ(Section(r.Coasts[0], "ELBMUENDUNG").State, Status::None); // not named in a complete block
+    EXPECT_EQ(r.Coasts[1].Strength, Level::Hurricane);
+    EXPECT_EQ(Section(r.Coasts[1], "OESTLICH FEHMARN BIS RUEGEN").MeanMax, 11);
+    EXPECT_EQ(Section(r.Coasts[1], "OESTLICH FEHMARN BIS RUEGEN").GustMax, 12);
+    EXPECT_EQ(Section(r.Coasts[1], "BODDENGEWAESSER OST UND OESTLICH RUEGEN").State, Status::None);
+}
+
+TEST(Wodl45, IssueTimeInTheDoubledHourIsMarked)
+{
+    const QByteArray text =
+        "NR. 7\nAmtliche Aufhebung / Meldung des Seewetterdienstes Hamburg\n"
+        "fuer die deutsche Ostseekueste\n"
+        "herausgegeben am Sonntag, den 25.10.2026 um 02:30 Uhr GZ\n"
+        "Fuer die deutsche Ostseekueste besteht keine Starkwind-, Sturm- oder\nOrkanwarnung.\n";
+    const Wodl45Reading r = ReadWodl45(text, Utc("2026-10-25T03:00:00Z"));
+    EXPECT_EQ(r.Coasts[1].State, Status::None);
+    EXPECT_TRUE(r.Coasts[1].Issued.Ambiguous);
+    EXPECT_TRUE(std::any_of(r.Issues.begin(), r.Issues.end(),
+                            [](const Problem& p) { return p.Kind == ProblemKind::AmbiguousTime; }));
+}
