@@ -1,6 +1,8 @@
 // Finds and decodes a ship report in arbitrary bytes. The first two bytes
-// choose the caret; the rest is the text of the view.
+// choose the caret; the rest is the text of the view, also read as a file of
+// bulletins.
 #include "synop/Synop.h"
+#include "synop/SynopReports.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,5 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Whatever the finder says, the decoder takes any bytes.
     synop.Decode(text);
+    for (const FoundReport& found : FindShipReports(text)) {
+        if (found.start < 0 || found.end >= text.size() || found.start > found.end || text[found.end] != '=')
+            __builtin_trap();
+        if (found.tooLong != found.report.isEmpty() || found.report.size() > kMaxReportLength)
+            __builtin_trap();
+        synop.Decode(found.report);
+    }
     return 0;
 }

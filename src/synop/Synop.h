@@ -8,6 +8,8 @@
 
 #include <unordered_map>
 
+class SynopWalk;
+
 // Decodes ship synoptic reports (FM 13 SHIP, the groups after "BBXX") into
 // readable lines. Every word comes from a decoder text file "<Language>.srf"
 // beside the program ("KEY=text" lines, Windows-1252); the code knows only
@@ -49,8 +51,14 @@ public:
     // normalised: separators turned to blanks, outer blanks removed.
     void FindReport(const QByteArray& text, int caret, QByteArray& report, int& start, int& end) const;
 
-    // Decodes a report as FindReport gives it into Lines.
+    // Decodes a report as FindReport gives it into Lines. Status is 0 after
+    // it, 2 when the report ended between its two position groups, 3 when
+    // it said "NIL".
     void Decode(const QByteArray& report);
+    // Decode in steps, for a caller that walks the report with a sink of its
+    // own beside the SynopLineSink (see there).
+    void BeginDecode();
+    void EndDecode(const SynopWalk& walk);
 
     QByteArray Report;
     QList<QByteArray> Lines;
@@ -106,14 +114,12 @@ private:
     QByteArray Localized(const QByteArray& text) const;
     void BuildIndex();
 
-    bool NextGroup();
-    void EnterSection1();
-    void DecodeSection0(const QByteArray& group);
+    friend class SynopLineSink;
     void DecodeIdentifier(const QByteArray& group);
     void DecodeDayTime(const QByteArray& group);
-    void DecodePosition(const QByteArray& group);
+    void DecodePosition(const QByteArray& latitudeGroup, const QByteArray& longitudeGroup);
 
-    void DecodeSection1(const QByteArray& group);
+    void DecodeSection1(int number, const QByteArray& group);
     void DecodeIndicators(const QByteArray& group);
     void DecodeCloudWind(const QByteArray& group);
     void DecodeHighWindSpeed(const QByteArray& group);
@@ -125,12 +131,12 @@ private:
     void DecodeWeather(const QByteArray& group);
     void DecodeClouds(const QByteArray& group);
     void DecodeObservationTime(const QByteArray& group);
+    void DecodeNil();
 
     void AppendCodeLine(const char* labelKey, const QByteArray& text);
     void AppendWindSpeed(QByteArrayView figures);
-    void AppendTemperature(const char* labelKey, QByteArrayView figures, char signFigure);
+    void AppendTemperature(const char* labelKey, QByteArrayView figures, bool negative);
 
-    void DecodeSection2(const QByteArray& group);
     void DecodeShipMovement(const QByteArray& group);
     void DecodeSeaTemperature(const QByteArray& group);
 
@@ -153,7 +159,12 @@ private:
     };
     mutable std::unordered_map<CodeKey, QByteArray, CodeKeyHash> codes_; // prefix and up to 3 figures
     QByteArray separator_ = "."; // decimal separator, fetched once per Decode
+    char stationType_ = '\0';    // iX of the report being decoded
 };
+
+// The decimal separator of the user's locale as Windows-1252 bytes; the point
+// where the locale's separator has no such byte.
+QByteArray AnsiDecimalSeparator();
 
 // The decoder of the program, created at start before the main window.
 extern TSynop* Synop;
