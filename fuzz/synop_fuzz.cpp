@@ -1,6 +1,9 @@
 // Finds and decodes a ship report in arbitrary bytes. The first two bytes
 // choose the caret; the rest is the text of the view, also read as a file of
-// bulletins.
+// bulletins whose reports become observation records.
+#include "observations/Export.h"
+#include "observations/FullDecoding.h"
+#include "observations/ObservationBuilder.h"
 #include "synop/Synop.h"
 #include "synop/SynopReports.h"
 
@@ -24,6 +27,12 @@ TSynop& Decoder()
         return new TSynop(folder.path() + QLatin1Char('/'));
     }();
     return *synop;
+}
+
+QDateTime Received()
+{
+    static const QDateTime received(QDate(2026, 12, 31), QTime(23, 0), Qt::UTC);
+    return received;
 }
 } // namespace
 
@@ -51,6 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (found.tooLong != found.report.isEmpty() || found.report.size() > kMaxReportLength)
             __builtin_trap();
         synop.Decode(found.report);
+        // The record of the same report, its full decoding and its export.
+        const ShipObservation obs = ObservationFromReport(found.report, Received());
+        for (const ShipObservation::Span& span : obs.Raw) {
+            if (span.at < 0 || span.length < 0 || span.at + span.length > obs.Report.size())
+                __builtin_trap();
+        }
+        if (obs.LatitudeDeg && (*obs.LatitudeDeg < -90 || *obs.LatitudeDeg > 90))
+            __builtin_trap();
+        FullDecoding(synop, obs);
+        ExportGpx({obs}, &synop);
+        ExportGeoJson({obs});
     }
+    ObservationsFromBulletin(text, Received());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
+#include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "receiver/D2XXUnit.h"
@@ -44,7 +45,16 @@ int main(int argc, char* argv[])
     Localize = new TLocalize();
     Synop = new TSynop();
 
-    auto mainForm = std::make_unique<TMainForm>();
+    // --- ship observations: every bulletin the store files feeds them.
+    ObservationService observations(Synop);
+    MainFormOptions mainOptions;
+    mainOptions.Observations = &observations;
+    mainOptions.FiledListeners.push_back([&observations](const FiledMessage& filed) {
+        observations.AddBulletin(filed.Lines, filed.ReceivedUtc);
+    });
+    // --- end of ship observations
+
+    auto mainForm = std::make_unique<TMainForm>(mainOptions);
     MainForm = mainForm.get();
     auto memoryConfig = std::make_unique<TMemoryConfig>();
     auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself

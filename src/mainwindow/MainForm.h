@@ -24,6 +24,7 @@ class QStyleOptionViewItem;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class ObservationService;
 class TAboutForm;
 class TFirmwareHardware;
 class TFormLangSel;
@@ -74,6 +75,9 @@ struct MainFormOptions
     int PollIntervalMs = 1500;
     // Told of every message the store files, the archive at start included.
     std::vector<FiledMessageListener> FiledListeners;
+    // The ship observations of the run (decoding dialog, exports, GPX file);
+    // none: those menu items stay disabled.
+    ObservationService* Observations = nullptr;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -158,6 +162,9 @@ public:
     void AutoSaveMenuItemClick();
     void SpracheWhlenMenuItemClick();
     void InfoMenuItemClick();
+    // Ship observations (ObservationMenus.cpp).
+    void ExportObservationsMenuItemClick();
+    void LiveGpxMenuItemClick();
 
     // --- StatusBarSink (status panel 2) and EventPump
     QString StatusText() const override;
@@ -233,6 +240,8 @@ public:
     QAction* WebMenuItem = nullptr;
     QAction* N5 = nullptr;
     QAction* InfoMenuItem = nullptr;
+    QAction* ExportObservationsMenuItem = nullptr; // in the file menu
+    QAction* LiveGpxMenuItem = nullptr;            // in the options menu
 
     // --- state of the poll loop
     bool Connected = false;
@@ -266,6 +275,8 @@ private:
     void ClearStatusText();
     void RefillTypeList();
     void ApplyListWidth(int width);
+    void CreateObservationMenuItems();
+    void UpdateObservationCaptions();
 
     MainFormOptions options_;
     std::unique_ptr<QLockFile> lock_;

@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormWidgets.h"
 #include "mainwindow/MessageBoxes.h"
+#include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
@@ -62,6 +63,12 @@ protected:
         // The poll loop is driven by calling its handler; the real timer
         // never gets a chance to fire within a test.
         options.PollIntervalMs = 24 * 3600 * 1000;
+        if (observations) { // as the composition root wires them
+            options.Observations = observations;
+            options.FiledListeners.push_back([this](const FiledMessage& filed) {
+                observations->AddBulletin(filed.Lines, filed.ReceivedUtc);
+            });
+        }
         form = std::make_unique<TMainForm>(options);
         MainForm = form.get();
         return *form;
@@ -112,4 +119,5 @@ protected:
     std::unique_ptr<TMainForm> form;
     QList<MessageBoxRequest> boxes;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
+    ObservationService* observations = nullptr; // set before Start
 };
