@@ -30,7 +30,7 @@ TSynopDialog::TSynopDialog(QWidget* parent) : QDialog(parent)
     BaseView = new QPlainTextEdit;
     BaseView->setObjectName(QStringLiteral("BaseView"));
     BaseView->setReadOnly(true);
-    BaseView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    BaseView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     BaseView->setFrameShape(QFrame::NoFrame);
 
     FullView = new QTreeWidget;
@@ -83,6 +83,7 @@ void TSynopDialog::SetLines(const QList<QByteArray>& baseLines, const QList<Deco
     for (const DecodedLine& line : fullLines) {
         auto* item = new QTreeWidgetItem({FromAnsi(line.text), FromAnsi(line.raw)});
         item->setFont(1, fixed);
+        item->setToolTip(0, item->text(0)); // a long code text is cut at the column's edge
         if (line.kind == DecodedLine::Doubtful)
             item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
         else if (line.kind == DecodedLine::Note)

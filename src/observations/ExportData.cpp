@@ -156,7 +156,7 @@ QJsonObject Properties(const ShipObservation& obs)
     for (const ObsFlag flag : obs.Flags)
         flags.append(QLatin1String(FlagName(flag)));
     p.insert(QStringLiteral("flags"), flags);
-    p.insert(QStringLiteral("raw"), FromBytes(obs.Report));
+    p.insert(QStringLiteral("raw"), FromBytes(SimplifiedReport(obs)));
     return p;
 }
 
@@ -236,7 +236,7 @@ QByteArray ExportCsv(const QList<ShipObservation>& records)
             CsvNumber(obs.Swell[0].periodS),
             CsvNumber(obs.Swell[0].heightM),
             CsvField(flags.join(QLatin1Char(';'))),
-            CsvField(FromBytes(obs.Report)),
+            CsvField(FromBytes(SimplifiedReport(obs))),
         };
         out += fields.join(',');
         out += "\r\n";

@@ -7,20 +7,70 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ExportText {
 
-QString XmlSafe(const QString& text)
+namespace {
+// What each Windows-1252 byte becomes in XML text: UTF-8, an entity, or
+// U+FFFD for what XML 1.0 does not allow (and the bytes the code page leaves
+// undefined).
+struct XmlTable
 {
-    QString safe = text;
-    for (QChar& c : safe) {
-        const char16_t u = c.unicode();
-        const bool control = (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || (u >= 0x7F && u <= 0x9F);
-        if (control || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
-            c = QChar(0xFFFD);
+    std::array<QByteArray, 256> bytes;
+    std::array<bool, 256> plain{}; // goes into the text as it is
+    XmlTable()
+    {
+        for (int b = 0x20; b < 0x7F; ++b)
+            plain[b] = b != '&' && b != '<' && b != '>' && b != '"';
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = AnsiToChar(static_cast<unsigned char>(b)).unicode();
+            const bool control =
+                (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || (u >= 0x7F && u <= 0x9F);
+            bytes[b] = control ? QByteArray("\xEF\xBF\xBD") : QString(QChar(u)).toUtf8();
+        }
+        bytes['&'] = "&amp;";
+        bytes['<'] = "&lt;";
+        bytes['>'] = "&gt;";
+        bytes['"'] = "&quot;";
     }
-    return safe;
+};
+} // namespace
+
+void AppendXmlText(std::string& out, QByteArrayView ansi)
+{
+    static const XmlTable table;
+    // Runs of plain ASCII go in whole; only the rest is looked up.
+    const char* run = ansi.data();
+    const char* const end = ansi.data() + ansi.size();
+    for (const char* p = run; p != end; ++p) {
+        const unsigned char b = static_cast<unsigned char>(*p);
+        if (table.plain[b])
+            continue;
+        out.append(run, size_t(p - run));
+        const QByteArray& replacement = table.bytes[b];
+        out.append(replacement.constData(), size_t(replacement.size()));
+        run = p + 1;
+    }
+    out.append(run, size_t(end - run));
+}
+
+void AppendXmlElement(std::string& out, int indent, const char* name, QByteArrayView ansi)
+{
+    out.append(size_t(indent), ' ');
+    out += '<';
+    out += name;
+    out += '>';
+    AppendXmlText(out, ansi);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+QByteArray SimplifiedReport(const ShipObservation& obs)
+{
+    return obs.Report.simplified();
 }
 
 QString FromBytes(const QByteArray& bytes)
@@ -28,18 +78,75 @@ QString FromBytes(const QByteArray& bytes)
     return FromAnsi(bytes);
 }
 
+template <typename Text> void AppendTime(Text& out, const QDateTime& time, char separator, bool seconds)
+{
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    auto two = [&out](int value) {
+        out += char('0' + value / 10 % 10);
+        out += char('0' + value % 10);
+    };
+    const int year = date.year();
+    if (year < 1000 || year > 9999) { // never for a report; keep the text right all the same
+        out += QByteArray::number(year).rightJustified(4, '0').constData();
+    } else {
+        two(year / 100);
+        two(year % 100);
+    }
+    out += '-';
+    two(date.month());
+    out += '-';
+    two(date.day());
+    out += separator;
+    two(clock.hour());
+    out += ':';
+    two(clock.minute());
+    if (seconds) {
+        out += ':';
+        two(clock.second());
+        out += 'Z';
+    }
+}
+
+template void AppendTime(QByteArray&, const QDateTime&, char, bool);
+template void AppendTime(std::string&, const QDateTime&, char, bool);
+
 QString IsoTime(const QDateTime& time)
 {
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+    QByteArray text;
+    AppendTime(text, time, 'T', true);
+    return QString::fromLatin1(text);
 }
+
+template <typename Text> void AppendNumber(Text& out, double value)
+{
+    // Values in tenths (positions, temperatures) are the rule: written by
+    // hand; anything else the locale-free way with enough digits.
+    const double tenths = value * 10.0;
+    if (std::abs(tenths) < 1e9 && tenths == std::round(tenths)) {
+        long long whole = std::llround(tenths);
+        if (whole < 0) {
+            out += '-';
+            whole = -whole;
+        }
+        out += QByteArray::number(whole / 10).constData();
+        if (whole % 10 != 0) {
+            out += '.';
+            out += char('0' + whole % 10);
+        }
+        return;
+    }
+    out += QByteArray::number(value, 'g', 10).constData();
+}
+template void AppendNumber(QByteArray&, double);
+template void AppendNumber(std::string&, double);
 
 QString Number(double value)
 {
-    // QString::number ignores the locale; 'g' with enough digits keeps a
-    // tenth a tenth.
-    if (value == 0)
-        return QStringLiteral("0");
-    return QString::number(value, 'g', 10);
+    QByteArray text;
+    AppendNumber(text, value);
+    return QString::fromLatin1(text);
 }
 
 double RoundTenth(double value)
@@ -47,23 +154,26 @@ double RoundTenth(double value)
     return std::round(value * 10.0) / 10.0;
 }
 
-QString Description(const ShipObservation& obs, TSynop* texts)
+void AppendXmlDescription(std::string& out, const ShipObservation& obs, TSynop* texts)
 {
-    QString description;
     if (texts) {
         for (const DecodedLine& line : FullDecoding(*texts, obs)) {
-            description += FromBytes(line.text);
-            description += QLatin1Char('\n');
+            AppendXmlText(out, line.text);
+            out += '\n';
         }
-        description += QLatin1Char('\n');
+        out += '\n';
     }
-    description += FromBytes(obs.Report);
-    return description;
+    AppendXmlText(out, SimplifiedReport(obs));
+}
+
+QByteArray NameBytes(const ShipObservation& obs)
+{
+    return obs.CallSign.isEmpty() ? obs.Report.left(obs.Report.indexOf(' ')) : obs.CallSign;
 }
 
 QString Name(const ShipObservation& obs)
 {
-    return FromBytes(obs.CallSign.isEmpty() ? obs.Report.left(obs.Report.indexOf(' ')) : obs.CallSign);
+    return FromBytes(NameBytes(obs));
 }
 
 QList<QList<const ShipObservation*>> Tracks(const QList<ShipObservation>& records)

@@ -1,127 +1,148 @@
-// GPX 1.1 and KML 2.2: waypoints (placemarks) and one track per ship.
+// GPX 1.1 and KML 2.2: waypoints (placemarks) and one track per ship. Written
+// by hand rather than through a stream writer: a GPX of ten thousand
+// observations with their decoded lines is a few megabytes, and its text goes
+// from Windows-1252 straight to escaped UTF-8.
 #include "observations/Export.h"
 #include "observations/ExportText.h"
-
-#include <QXmlStreamWriter>
 
 using namespace ExportText;
 
 namespace {
-void Text(QXmlStreamWriter& xml, const QString& name, const QString& text)
+void AppendPointAttributes(std::string& out, const ShipObservation& obs)
 {
-    xml.writeTextElement(name, XmlSafe(text));
+    out += " lat=\"";
+    AppendNumber(out, *obs.LatitudeDeg);
+    out += "\" lon=\"";
+    AppendNumber(out, *obs.LongitudeDeg);
+    out += '"';
 }
 
-void Coordinates(QXmlStreamWriter& xml, const ShipObservation& obs)
+std::string KmlPoint(const ShipObservation& obs)
 {
-    xml.writeAttribute(QStringLiteral("lat"), Number(*obs.LatitudeDeg));
-    xml.writeAttribute(QStringLiteral("lon"), Number(*obs.LongitudeDeg));
+    std::string point;
+    AppendNumber(point, *obs.LongitudeDeg);
+    point += ',';
+    AppendNumber(point, *obs.LatitudeDeg);
+    return point;
 }
 
-QString KmlPoint(const ShipObservation& obs)
+std::string Time(const QDateTime& time)
 {
-    return Number(*obs.LongitudeDeg) + QLatin1Char(',') + Number(*obs.LatitudeDeg);
+    std::string text;
+    AppendTime(text, time, 'T', true);
+    return text;
 }
+
+void AppendDescription(std::string& out, int indent, const char* name, const ShipObservation& obs,
+                       TSynop* texts)
+{
+    out.append(size_t(indent), ' ');
+    out += '<';
+    out += name;
+    out += '>';
+    AppendXmlDescription(out, obs, texts);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 } // namespace
 
 QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("gpx"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.topografix.com/GPX/1/1"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-    xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("PC Nimbolo"));
-    xml.writeStartElement(QStringLiteral("metadata"));
-    Text(xml, QStringLiteral("name"), QStringLiteral("Ship observations"));
-    xml.writeEndElement();
+    std::string out;
+    out.reserve(size_t(records.size()) * (texts ? 1500 : 300) + 512);
+    out += kXmlHead;
+    out += "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"PC Nimbolo\">\n";
+    out += " <metadata>\n";
+    AppendXmlElement(out, 2, "name", "Ship observations");
+    out += " </metadata>\n";
 
     // A waypoint's children in the order the schema gives: time, name, desc, type.
     for (const ShipObservation& obs : records) {
         if (!obs.HasPosition())
             continue;
-        xml.writeStartElement(QStringLiteral("wpt"));
-        Coordinates(xml, obs);
+        out += " <wpt";
+        AppendPointAttributes(out, obs);
+        out += ">\n";
         if (obs.TimeUtc.isValid())
-            Text(xml, QStringLiteral("time"), IsoTime(obs.TimeUtc));
-        Text(xml, QStringLiteral("name"), Name(obs));
-        Text(xml, QStringLiteral("desc"), Description(obs, texts));
-        Text(xml, QStringLiteral("type"), QStringLiteral("ship observation"));
-        xml.writeEndElement();
+            AppendXmlElement(out, 2, "time", Time(obs.TimeUtc));
+        AppendXmlElement(out, 2, "name", NameBytes(obs));
+        AppendDescription(out, 2, "desc", obs, texts);
+        AppendXmlElement(out, 2, "type", "ship observation");
+        out += " </wpt>\n";
     }
     for (const QList<const ShipObservation*>& track : Tracks(records)) {
-        xml.writeStartElement(QStringLiteral("trk"));
-        Text(xml, QStringLiteral("name"), Name(*track.first()));
-        xml.writeStartElement(QStringLiteral("trkseg"));
+        out += " <trk>\n";
+        AppendXmlElement(out, 2, "name", NameBytes(*track.first()));
+        out += "  <trkseg>\n";
         for (const ShipObservation* obs : track) {
-            xml.writeStartElement(QStringLiteral("trkpt"));
-            Coordinates(xml, *obs);
-            Text(xml, QStringLiteral("time"), IsoTime(obs->TimeUtc));
-            xml.writeEndElement();
+            out += "   <trkpt";
+            AppendPointAttributes(out, *obs);
+            out += ">\n";
+            AppendXmlElement(out, 4, "time", Time(obs->TimeUtc));
+            out += "   </trkpt>\n";
         }
-        xml.writeEndElement();
-        xml.writeEndElement();
+        out += "  </trkseg>\n";
+        out += " </trk>\n";
     }
-    xml.writeEndDocument();
-    return out;
+    out += "</gpx>\n";
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("kml"));
-    xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
-    xml.writeStartElement(QStringLiteral("Document"));
-    Text(xml, QStringLiteral("name"), QStringLiteral("Ship observations"));
+    std::string out;
+    out.reserve(size_t(records.size()) * (texts ? 1500 : 300) + 512);
+    out += kXmlHead;
+    out += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n";
+    out += " <Document>\n";
+    AppendXmlElement(out, 2, "name", "Ship observations");
 
-    xml.writeStartElement(QStringLiteral("Folder"));
-    Text(xml, QStringLiteral("name"), QStringLiteral("Observations"));
+    out += "  <Folder>\n";
+    AppendXmlElement(out, 3, "name", "Observations");
     for (const ShipObservation& obs : records) {
         if (!obs.HasPosition())
             continue;
-        xml.writeStartElement(QStringLiteral("Placemark"));
-        Text(xml, QStringLiteral("name"), Name(obs));
-        Text(xml, QStringLiteral("description"), Description(obs, texts));
+        out += "   <Placemark>\n";
+        AppendXmlElement(out, 4, "name", NameBytes(obs));
+        AppendDescription(out, 4, "description", obs, texts);
         if (obs.TimeUtc.isValid()) {
-            xml.writeStartElement(QStringLiteral("TimeStamp"));
-            Text(xml, QStringLiteral("when"), IsoTime(obs.TimeUtc));
-            xml.writeEndElement();
+            out += "    <TimeStamp>\n";
+            AppendXmlElement(out, 5, "when", Time(obs.TimeUtc));
+            out += "    </TimeStamp>\n";
         }
-        xml.writeStartElement(QStringLiteral("Point"));
-        Text(xml, QStringLiteral("coordinates"), KmlPoint(obs));
-        xml.writeEndElement();
-        xml.writeEndElement();
+        out += "    <Point>\n";
+        AppendXmlElement(out, 5, "coordinates", KmlPoint(obs));
+        out += "    </Point>\n";
+        out += "   </Placemark>\n";
     }
-    xml.writeEndElement();
+    out += "  </Folder>\n";
 
-    xml.writeStartElement(QStringLiteral("Folder"));
-    Text(xml, QStringLiteral("name"), QStringLiteral("Tracks"));
+    out += "  <Folder>\n";
+    AppendXmlElement(out, 3, "name", "Tracks");
     for (const QList<const ShipObservation*>& track : Tracks(records)) {
-        xml.writeStartElement(QStringLiteral("Placemark"));
-        Text(xml, QStringLiteral("name"), Name(*track.first()));
-        xml.writeStartElement(QStringLiteral("TimeSpan"));
-        Text(xml, QStringLiteral("begin"), IsoTime(track.first()->TimeUtc));
-        Text(xml, QStringLiteral("end"), IsoTime(track.last()->TimeUtc));
-        xml.writeEndElement();
-        xml.writeStartElement(QStringLiteral("LineString"));
-        Text(xml, QStringLiteral("tessellate"), QStringLiteral("1"));
-        QStringList points;
-        for (const ShipObservation* obs : track)
-            points.append(KmlPoint(*obs));
-        Text(xml, QStringLiteral("coordinates"), points.join(QLatin1Char(' ')));
-        xml.writeEndElement();
-        xml.writeEndElement();
+        out += "   <Placemark>\n";
+        AppendXmlElement(out, 4, "name", NameBytes(*track.first()));
+        out += "    <TimeSpan>\n";
+        AppendXmlElement(out, 5, "begin", Time(track.first()->TimeUtc));
+        AppendXmlElement(out, 5, "end", Time(track.last()->TimeUtc));
+        out += "    </TimeSpan>\n";
+        out += "    <LineString>\n";
+        AppendXmlElement(out, 5, "tessellate", "1");
+        std::string points;
+        for (const ShipObservation* obs : track) {
+            if (!points.empty())
+                points += ' ';
+            points += KmlPoint(*obs);
+        }
+        AppendXmlElement(out, 5, "coordinates", points);
+        out += "    </LineString>\n";
+        out += "   </Placemark>\n";
     }
-    xml.writeEndElement();
-
-    xml.writeEndElement(); // Document
-    xml.writeEndDocument();
-    return out;
+    out += "  </Folder>\n";
+    out += " </Document>\n";
+    out += "</kml>\n";
+    return QByteArray(out.data(), qsizetype(out.size()));
 }

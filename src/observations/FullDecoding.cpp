@@ -1,12 +1,13 @@
 #include "FullDecoding.h"
 
+#include "observations/ExportText.h"
 #include "observations/GroupValues.h"
 #include "observations/Plausibility.h"
 #include "synop/Synop.h"
 #include "synop/SynopLineSink.h"
 #include "synop/SynopWalk.h"
 
-#include <functional>
+#include <cstdio>
 
 using namespace GroupValues;
 
@@ -34,10 +35,12 @@ public:
     void DayTime(const WalkGroup& g) override
     {
         Base(g, [&] { base_.DayTime(g); });
-        if (obs_.TimeUtc.isValid())
-            Add(Label("EXTTIME") + obs_.TimeUtc.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1() +
-                    " UTC",
-                g.text);
+        if (obs_.TimeUtc.isValid()) {
+            QByteArray line = Label("EXTTIME");
+            ExportText::AppendTime(line, obs_.TimeUtc, ' ', false);
+            line += " UTC";
+            Add(line, g.text);
+        }
     }
     void Position(const WalkGroup& latitude, const WalkGroup& longitude) override
     {
@@ -190,7 +193,10 @@ public:
     void Skipped(const WalkGroup& g) override
     {
         if (g.text == "333" || g.text == "444" || g.text == "555")
-            Add(synop_.LookupText(QByteArray("EXTSECTION") + g.text[0]), g.text);
+            Add(synop_.Text(g.text[0] == '3'   ? "EXTSECTION3"
+                            : g.text[0] == '4' ? "EXTSECTION4"
+                                               : "EXTSECTION5"),
+                g.text);
         else
             NotDecoded(g);
     }
@@ -206,35 +212,32 @@ public:
         if (windLine_ >= 0 && obs_.Unit == WindUnit::MetresPerSecond && obs_.WindSpeedKn)
             out_[windLine_].text += " (" + Tenths(*obs_.WindSpeedKn) + " kn)";
         for (const ObsFlag flag : obs_.Flags)
-            out_.append({Label("FLAGHDR") + synop_.LookupText(FlagTextKey(flag)), FlagGroups(flag),
-                         DecodedLine::Doubtful});
-        if (!obs_.LandChecked && obs_.HasPosition())
             out_.append(
-                {synop_.LookupText("FLAGNOLAND"), obs_.RawGroup(ObsGroup::Position), DecodedLine::Note});
+                {Label("FLAGHDR") + synop_.Text(FlagTextKey(flag)), FlagGroups(flag), DecodedLine::Doubtful});
+        if (!obs_.LandChecked && obs_.HasPosition())
+            out_.append({synop_.Text("FLAGNOLAND"), obs_.RawGroup(ObsGroup::Position), DecodedLine::Note});
     }
 
 private:
     // Runs the decoder's own sink and puts its new lines beside the group.
-    void Base(const WalkGroup& g, const std::function<void()>& decode)
+    template <typename Decode> void Base(const WalkGroup& g, const Decode& decode)
     {
         const qsizetype before = synop_.Lines.size();
         decode();
+        if (synop_.Lines.size() == before)
+            return;
+        const QByteArray raw = Own(g.text); // one copy, shared by the group's lines
         for (qsizetype i = before; i < synop_.Lines.size(); ++i) {
             baseOut_.append(out_.size());
-            out_.append({synop_.Lines[i], Own(g.text)});
+            out_.append({synop_.Lines[i], raw});
         }
     }
     void Add(const QByteArray& text, const QByteArray& raw) { out_.append({text, Own(raw)}); }
-    void NotDecoded(const WalkGroup& g) { Add(synop_.LookupText("EXTNOTDECODED"), g.text); }
+    void NotDecoded(const WalkGroup& g) { Add(synop_.Text("EXTNOTDECODED"), g.text); }
 
-    QByteArray Label(const char* key) const { return synop_.LookupLabel(key); }
-    QByteArray Code(const char* prefix, char code) const
-    {
-        if (code == '\0')
-            return synop_.LookupCode("UNKNOWN");
-        return synop_.LookupCode(QByteArray(prefix) + code);
-    }
-    QByteArray Missing() const { return synop_.LookupText("MISSING"); }
+    const QByteArray& Label(const char* key) const { return synop_.Label(key); }
+    QByteArray Code(const char* prefix, char code) const { return synop_.Code(prefix, code); }
+    const QByteArray& Missing() const { return synop_.Text("MISSING"); }
     QByteArray Tenths(double value) const
     {
         return synop_.LocalizeDecimals(QByteArray::number(value, 'f', 1));
@@ -245,9 +248,9 @@ private:
         case DirectionKind::Degrees:
             return QByteArray::number(*direction.degrees) + kDegree;
         case DirectionKind::Calm:
-            return synop_.LookupCode("SEC2GRP3DIR00");
+            return synop_.Code("SEC2GRP3DIR", QByteArrayView("00"));
         case DirectionKind::Variable:
-            return synop_.LookupCode("SEC2GRP3DIR99");
+            return synop_.Code("SEC2GRP3DIR", QByteArrayView("99"));
         case DirectionKind::Missing:
             break;
         }
@@ -302,6 +305,7 @@ private:
 QList<DecodedLine> FullDecoding(TSynop& synop, const ShipObservation& obs)
 {
     QList<DecodedLine> out;
+    out.reserve(48);
     FullSink sink(synop, obs, out);
     synop.BeginDecode();
     SynopWalk walk;

@@ -60,6 +60,15 @@ public:
     void BeginDecode();
     void EndDecode(const SynopWalk& walk);
 
+    // Lookups by a key (or prefix) that is a string literal, remembered until
+    // the table changes: they are asked for on every line. Code looks up the
+    // prefix followed by the code characters; a code position past the end
+    // of its group ('\0') matches no entry.
+    const QByteArray& Label(const char* key) const;
+    const QByteArray& Text(const char* key) const;
+    QByteArray Code(const char* prefix, QByteArrayView code) const;
+    QByteArray Code(const char* prefix, char code) const;
+
     QByteArray Report;
     QList<QByteArray> Lines;
     qint32 Status = 0;
@@ -94,17 +103,8 @@ private:
     static int Value(QByteArrayView digits);
 
     const QByteArray* Find(QByteArrayView key) const;
-    // LookupCode of prefix followed by the given code characters; a code
-    // position past the end of its group matches no entry.
-    QByteArray Code(const char* prefix, QByteArrayView code) const;
-    QByteArray Code(const char* prefix, char code) const;
     // The text for a code without an entry: UNKNOWN, or "???".
     QByteArray Unknown() const;
-    // LookupLabel of a key that is a string literal, remembered until the
-    // table changes: the labels are asked for on every line.
-    const QByteArray& Label(const char* key) const;
-    // LookupText of a key that is a string literal, remembered likewise.
-    const QByteArray& Text(const char* key) const;
     // A new output line that begins with the label of key.
     QByteArray StartLine(const char* labelKey) const;
     // A value in tenths with one decimal, "-" only below zero.
