@@ -1,6 +1,11 @@
 // Finds and decodes a ship report in arbitrary bytes. The first two bytes
-// choose the caret; the rest is the text of the view.
+// choose the caret; the rest is the text of the view, also read as a file of
+// bulletins whose reports become observation records.
+#include "observations/Export.h"
+#include "observations/FullDecoding.h"
+#include "observations/ObservationBuilder.h"
 #include "synop/Synop.h"
+#include "synop/SynopReports.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +28,12 @@ TSynop& Decoder()
     }();
     return *synop;
 }
+
+QDateTime Received()
+{
+    static const QDateTime received(QDate(2026, 12, 31), QTime(23, 0), Qt::UTC);
+    return received;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,5 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Whatever the finder says, the decoder takes any bytes.
     synop.Decode(text);
+    for (const FoundReport& found : FindShipReports(text)) {
+        if (found.start < 0 || found.end >= text.size() || found.start > found.end || text[found.end] != '=')
+            __builtin_trap();
+        if (found.tooLong != found.report.isEmpty() || found.report.size() > kMaxReportLength)
+            __builtin_trap();
+        synop.Decode(found.report);
+        // The record of the same report, its full decoding and its export.
+        const ShipObservation obs = ObservationFromReport(found.report, Received());
+        for (const ShipObservation::Span& span : obs.Raw) {
+            if (span.at < 0 || span.length < 0 || span.at + span.length > obs.Report.size())
+                __builtin_trap();
+        }
+        if (obs.LatitudeDeg && (*obs.LatitudeDeg < -90 || *obs.LatitudeDeg > 90))
+            __builtin_trap();
+        FullDecoding(synop, obs);
+        ExportGpx({obs}, &synop);
+        ExportGeoJson({obs});
+    }
+    ObservationsFromBulletin(text, Received());
     return 0;
 }

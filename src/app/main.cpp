@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
+#include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "receiver/D2XXUnit.h"
@@ -58,8 +59,16 @@ int main(int argc, char* argv[])
     UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     Synop = new TSynop();
 
+    // --- ship observations: every bulletin the store files feeds them.
+    ObservationService observations(Synop);
     MainFormOptions formOptions;
     formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    formOptions.Observations = &observations;
+    formOptions.FiledListeners.push_back([&observations](const FiledMessage& filed) {
+        observations.AddBulletin(filed.Lines, filed.ReceivedUtc);
+    });
+    // --- end of ship observations
+
     auto mainForm = std::make_unique<TMainForm>(formOptions);
     MainForm = mainForm.get();
     const ToolHooks hooks = mainForm->ToolWindowHooks();

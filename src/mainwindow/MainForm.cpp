@@ -182,6 +182,8 @@ void TMainForm::CreateMenus()
     WebMenuItem = HilfeMenuItem->addAction(QString());
     N5 = HilfeMenuItem->addSeparator();
     InfoMenuItem = HilfeMenuItem->addAction(QString());
+
+    CreateObservationMenuItems();
 }
 
 void TMainForm::CreateToolBar()
@@ -585,6 +587,7 @@ void TMainForm::UpdateCaptions()
     };
     for (const auto& [item, key] : captions)
         item->setText(Translate(QLatin1String(key)));
+    UpdateObservationCaptions();
 
     const int row = ListBox->currentRow();
     if (row >= 0 && row < ListBox->count())

@@ -25,6 +25,7 @@ class QStyleOptionViewItem;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class ObservationService;
 class TAboutForm;
 class TFirmwareHardware;
 class TFormLangSel;
@@ -79,6 +80,9 @@ struct MainFormOptions
     // rather than in a message box: the program was ended by a signal, or
     // there is no screen to answer a box on. Unset: always a box.
     std::function<bool()> TellOnStandardError;
+    // The ship observations of the run (decoding dialog, exports, GPX file);
+    // none: those menu items stay disabled.
+    ObservationService* Observations = nullptr;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -163,6 +167,9 @@ public:
     void AutoSaveMenuItemClick();
     void SpracheWhlenMenuItemClick();
     void InfoMenuItemClick();
+    // Ship observations (ObservationMenus.cpp).
+    void ExportObservationsMenuItemClick();
+    void LiveGpxMenuItemClick();
 
     // --- StatusBarSink (status panel 2) and EventPump
     QString StatusText() const override;
@@ -240,6 +247,8 @@ public:
     QAction* WebMenuItem = nullptr;
     QAction* N5 = nullptr;
     QAction* InfoMenuItem = nullptr;
+    QAction* ExportObservationsMenuItem = nullptr; // in the file menu
+    QAction* LiveGpxMenuItem = nullptr;            // in the options menu
 
     // --- state of the poll loop
     bool Connected = false;
@@ -275,6 +284,8 @@ private:
     void ClearStatusText();
     void RefillTypeList();
     void ApplyListWidth(int width);
+    void CreateObservationMenuItems();
+    void UpdateObservationCaptions();
 
     MainFormOptions options_;
     std::unique_ptr<QLockFile> lock_;

@@ -3,12 +3,18 @@
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/PrintLayout.h"
+#include "mainwindow/SynopDialog.h"
 #include "mainwindow/TextFiles.h"
+#include "observations/FullDecoding.h"
+#include "observations/ObservationBuilder.h"
+#include "observations/ObservationService.h"
 #include "platform/Ansi.h"
+#include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/TextLines.h"
 #include "platform/WebAddress.h"
 #include "synop/Synop.h"
+#include "synop/SynopReports.h"
 #include "translation/Localize.h"
 #include "widgets/MessageBoxes.h"
 
@@ -30,8 +36,6 @@
 #include <QUrl>
 
 namespace {
-const QString kSynopTitle = QStringLiteral("Synop (SHIP FM-13)");
-
 // The folder the file dialogs open in: where the user last saved or opened.
 QString& LastFolder()
 {
@@ -281,19 +285,28 @@ void TMainForm::MemoDoppelKlick()
     selection.setPosition(ViewPosition(document, end), QTextCursor::KeepAnchor);
     Memo->setTextCursor(selection);
 
+    // Text that long is garbled, never a report: decoding it would make
+    // lines by the hundred thousand.
+    if (report.size() > kMaxReportLength)
+        return;
     Synop->Decode(report);
     if (Synop->Lines.isEmpty())
         return;
-    QStringList shown;
-    shown.reserve(Synop->Lines.size());
-    for (const QByteArray& line : std::as_const(Synop->Lines))
-        shown.append(FromAnsi(line));
-    MessageBoxRequest request;
-    request.Icon = QMessageBox::NoIcon;
-    request.Title = kSynopTitle;
-    request.Text = shown.join(u'\n');
-    request.Buttons = QMessageBox::Ok;
-    ShowMessageBox(request);
+    const QList<QByteArray> baseLines = Synop->Lines;
+    // The record the hook made of this report knows its reception time and
+    // its ship's previous report; a report from a file is read afresh.
+    std::optional<ShipObservation> record;
+    if (options_.Observations)
+        record = options_.Observations->Store().FindReport(report);
+    if (!record) {
+        const LandMask* land = options_.Observations ? options_.Observations->Store().Land() : nullptr;
+        record = ObservationFromReport(report, TheClock().NowUtc(), land);
+    }
+    // Walks the same groups with the decoder's own lines: Synop ends as Decode left it.
+    const QList<DecodedLine> fullLines = FullDecoding(*Synop, *record);
+    TSynopDialog dialog(this);
+    dialog.SetLines(baseLines, fullLines);
+    ShowModal(dialog);
 }
 
 void TMainForm::MemoKeyPress(QChar key)

@@ -205,7 +205,18 @@ QByteArray TSynop::LookupLabel(QByteArrayView key) const
 
 QByteArray TSynop::LocalizeDecimals(const QByteArray& text) const
 {
-    return ReplaceDecimalPoints(text, ToAnsi(LocaleDecimalSeparator()));
+    return ReplaceDecimalPoints(text, AnsiDecimalSeparator());
+}
+
+QByteArray AnsiDecimalSeparator()
+{
+    const QString separator = LocaleDecimalSeparator();
+    QByteArray bytes = ToAnsi(separator);
+    // ToAnsi marks a character outside the code page with '?'; a number with
+    // a question mark in it would be worse than one with a point.
+    if (bytes.isEmpty() || bytes.count('?') != separator.count(QLatin1Char('?')))
+        return QByteArrayLiteral(".");
+    return bytes;
 }
 
 void TSynop::AddMissing(const QByteArray& label)
@@ -233,63 +244,6 @@ void TSynop::FindReport(const QByteArray& text, int caret, QByteArray& report, i
     end = int(last);
     if (first != -1 && last != -1 && first <= last)
         report = NormalizeReport(QByteArrayView(text.constData() + first - 1, last - first + 1));
-}
-
-bool TSynop::NextGroup()
-{
-    const qsizetype length = Report.size();
-    qsizetype pos = std::max<qsizetype>(ScanPos, 1);
-    while (pos <= length && IsSeparator(Report[pos - 1]))
-        ++pos;
-    const qsizetype from = pos;
-    while (pos <= length && !IsSeparator(Report[pos - 1]))
-        ++pos;
-    ScanPos = int(pos);
-    // The group points into Report, which stays untouched while decoding;
-    // Decode gives it its own bytes before it returns.
-    Group = QByteArray::fromRawData(Report.constData() + from - 1, pos - from);
-    return pos > from;
-}
-
-void TSynop::Decode(const QByteArray& report)
-{
-    Report = report;
-    ScanPos = 1;
-    Section = 0;
-    GroupNo = 1;
-    Status = 0;
-    Lines.clear();
-    WindUnit.clear();
-    separator_ = ToAnsi(LocaleDecimalSeparator());
-    while (NextGroup()) {
-        const QByteArray group = Group;
-        if (group.size() >= 3 && group[0] == group[1] && group[1] == group[2]) {
-            if (group[0] == '2') {
-                Section = 2;
-                GroupNo = 10;
-            }
-            if (group.size() == 3 && group[0] >= '3' && group[0] <= '5') { // "333", "444", "555"
-                Section = group[0] - '0';
-                GroupNo = 10;
-            }
-        }
-        switch (Section) {
-        case 0:
-            DecodeSection0(group);
-            break;
-        case 1:
-            DecodeSection1(group);
-            break;
-        case 2:
-            DecodeSection2(group);
-            break;
-        default:
-            break;
-        }
-        if (Status != 0)
-            break;
-    }
-    Group = QByteArray(Group.constData(), Group.size());
 }
 
 char TSynop::At(const QByteArray& group, int pos)

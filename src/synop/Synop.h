@@ -8,6 +8,8 @@
 
 #include <unordered_map>
 
+class SynopWalk;
+
 // Decodes ship synoptic reports (FM 13 SHIP, the groups after "BBXX") into
 // readable lines. Every word comes from a decoder text file "<Language>.srf"
 // beside the program ("KEY=text" lines, Windows-1252); the code knows only
@@ -49,8 +51,23 @@ public:
     // normalised: separators turned to blanks, outer blanks removed.
     void FindReport(const QByteArray& text, int caret, QByteArray& report, int& start, int& end) const;
 
-    // Decodes a report as FindReport gives it into Lines.
+    // Decodes a report as FindReport gives it into Lines. Status is 0 after
+    // it, 2 when the report ended between its two position groups, 3 when
+    // it said "NIL".
     void Decode(const QByteArray& report);
+    // Decode in steps, for a caller that walks the report with a sink of its
+    // own beside the SynopLineSink (see there).
+    void BeginDecode();
+    void EndDecode(const SynopWalk& walk);
+
+    // Lookups by a key (or prefix) that is a string literal, remembered until
+    // the table changes: they are asked for on every line. Code looks up the
+    // prefix followed by the code characters; a code position past the end
+    // of its group ('\0') matches no entry.
+    const QByteArray& Label(const char* key) const;
+    const QByteArray& Text(const char* key) const;
+    QByteArray Code(const char* prefix, QByteArrayView code) const;
+    QByteArray Code(const char* prefix, char code) const;
 
     QByteArray Report;
     QList<QByteArray> Lines;
@@ -86,17 +103,8 @@ private:
     static int Value(QByteArrayView digits);
 
     const QByteArray* Find(QByteArrayView key) const;
-    // LookupCode of prefix followed by the given code characters; a code
-    // position past the end of its group matches no entry.
-    QByteArray Code(const char* prefix, QByteArrayView code) const;
-    QByteArray Code(const char* prefix, char code) const;
     // The text for a code without an entry: UNKNOWN, or "???".
     QByteArray Unknown() const;
-    // LookupLabel of a key that is a string literal, remembered until the
-    // table changes: the labels are asked for on every line.
-    const QByteArray& Label(const char* key) const;
-    // LookupText of a key that is a string literal, remembered likewise.
-    const QByteArray& Text(const char* key) const;
     // A new output line that begins with the label of key.
     QByteArray StartLine(const char* labelKey) const;
     // A value in tenths with one decimal, "-" only below zero.
@@ -106,14 +114,12 @@ private:
     QByteArray Localized(const QByteArray& text) const;
     void BuildIndex();
 
-    bool NextGroup();
-    void EnterSection1();
-    void DecodeSection0(const QByteArray& group);
+    friend class SynopLineSink;
     void DecodeIdentifier(const QByteArray& group);
     void DecodeDayTime(const QByteArray& group);
-    void DecodePosition(const QByteArray& group);
+    void DecodePosition(const QByteArray& latitudeGroup, const QByteArray& longitudeGroup);
 
-    void DecodeSection1(const QByteArray& group);
+    void DecodeSection1(int number, const QByteArray& group);
     void DecodeIndicators(const QByteArray& group);
     void DecodeCloudWind(const QByteArray& group);
     void DecodeHighWindSpeed(const QByteArray& group);
@@ -125,12 +131,12 @@ private:
     void DecodeWeather(const QByteArray& group);
     void DecodeClouds(const QByteArray& group);
     void DecodeObservationTime(const QByteArray& group);
+    void DecodeNil();
 
     void AppendCodeLine(const char* labelKey, const QByteArray& text);
     void AppendWindSpeed(QByteArrayView figures);
-    void AppendTemperature(const char* labelKey, QByteArrayView figures, char signFigure);
+    void AppendTemperature(const char* labelKey, QByteArrayView figures, bool negative);
 
-    void DecodeSection2(const QByteArray& group);
     void DecodeShipMovement(const QByteArray& group);
     void DecodeSeaTemperature(const QByteArray& group);
 
@@ -153,7 +159,12 @@ private:
     };
     mutable std::unordered_map<CodeKey, QByteArray, CodeKeyHash> codes_; // prefix and up to 3 figures
     QByteArray separator_ = "."; // decimal separator, fetched once per Decode
+    char stationType_ = '\0';    // iX of the report being decoded
 };
+
+// The decimal separator of the user's locale as Windows-1252 bytes; the point
+// where the locale's separator has no such byte.
+QByteArray AnsiDecimalSeparator();
 
 // The decoder of the program, created at start before the main window.
 extern TSynop* Synop;

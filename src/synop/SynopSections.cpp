@@ -1,11 +1,81 @@
-// The group decoders of sections 0, 1 and 2 of a ship report.
+// The group decoders of sections 0, 1 and 2 of a ship report, fed by the
+// group walk.
 #include "Synop.h"
+#include "SynopLineSink.h"
+#include "SynopWalk.h"
 
 namespace {
 const char kDegree = '\xB0'; // the degree sign in Windows-1252
 const QByteArray kCelsius = QByteArrayLiteral(" \xB0"
                                               "C");
 } // namespace
+
+SynopLineSink::SynopLineSink(TSynop& synop) : synop_(synop) {}
+void SynopLineSink::Identifier(const WalkGroup& g)
+{
+    synop_.DecodeIdentifier(g.text);
+}
+void SynopLineSink::DayTime(const WalkGroup& g)
+{
+    synop_.DecodeDayTime(g.text);
+}
+void SynopLineSink::Position(const WalkGroup& latitude, const WalkGroup& longitude)
+{
+    synop_.DecodePosition(latitude.text, longitude.text);
+}
+void SynopLineSink::Indicators(const WalkGroup& g)
+{
+    synop_.DecodeIndicators(g.text);
+}
+void SynopLineSink::CloudWind(const WalkGroup& g)
+{
+    synop_.DecodeCloudWind(g.text);
+}
+void SynopLineSink::Section1(int number, const WalkGroup& g)
+{
+    synop_.DecodeSection1(number, g.text);
+}
+void SynopLineSink::ShipMovement(const WalkGroup& g)
+{
+    synop_.DecodeShipMovement(g.text);
+}
+void SynopLineSink::Section2(int number, const WalkGroup& g)
+{
+    // Only the sea surface temperature has a line of its own.
+    if (number == 0)
+        synop_.DecodeSeaTemperature(g.text);
+}
+void SynopLineSink::Nil(const WalkGroup&)
+{
+    synop_.DecodeNil();
+}
+
+void TSynop::Decode(const QByteArray& report)
+{
+    BeginDecode();
+    SynopLineSink sink(*this);
+    SynopWalk walk;
+    walk.Run(report, sink);
+    EndDecode(walk);
+}
+
+void TSynop::BeginDecode()
+{
+    Lines.clear();
+    WindUnit.clear();
+    stationType_ = '\0';
+    separator_ = AnsiDecimalSeparator();
+}
+
+void TSynop::EndDecode(const SynopWalk& walk)
+{
+    Report = walk.Report;
+    ScanPos = walk.ScanPos;
+    Section = walk.Section;
+    GroupNo = walk.GroupNo;
+    Status = walk.Status;
+    Group = walk.Group;
+}
 
 void TSynop::AppendCodeLine(const char* labelKey, const QByteArray& text)
 {
@@ -14,43 +84,13 @@ void TSynop::AppendCodeLine(const char* labelKey, const QByteArray& text)
     Lines.append(std::move(line));
 }
 
-void TSynop::EnterSection1()
-{
-    Section = 1;
-    GroupNo = 10;
-}
-
 // Section 0: identifier, YYGGiw, 99LaLaLa QcLoLoLoLo.
-
-void TSynop::DecodeSection0(const QByteArray& group)
-{
-    if (GroupNo == 3 && !group.startsWith("99")) {
-        // No position groups: this is already iRiXhVV.
-        EnterSection1();
-        DecodeSection1(group);
-        return;
-    }
-    switch (GroupNo) {
-    case 1:
-        DecodeIdentifier(group);
-        break;
-    case 2:
-        DecodeDayTime(group);
-        break;
-    case 3:
-        DecodePosition(group);
-        break;
-    default:
-        break;
-    }
-}
 
 void TSynop::DecodeIdentifier(const QByteArray& group)
 {
     QByteArray line = StartLine("SEC0GRP1HDR");
     line += group;
     Lines.append(std::move(line));
-    ++GroupNo;
 }
 
 void TSynop::DecodeDayTime(const QByteArray& group)
@@ -63,23 +103,15 @@ void TSynop::DecodeDayTime(const QByteArray& group)
     line += Field(group, 3, 4);
     line += ":00 UTC";
     Lines.append(std::move(line));
-    ++GroupNo;
 }
 
-void TSynop::DecodePosition(const QByteArray& group)
+void TSynop::DecodePosition(const QByteArray& latitudeGroup, const QByteArray& longitudeGroup)
 {
-    const QByteArrayView latitude = Field(group, 3, 5);
-    if (!NextGroup()) {
-        Status = 2; // the report ends inside the position
-        return;
-    }
-    const QByteArray& second = Group;
-    const char quadrant = At(second, 1);
-    const QByteArrayView longitude = Field(second, 2, 5);
-    if (HasNonDigit(latitude) || HasNonDigit(longitude)) {
-        EnterSection1();
-        return;
-    }
+    const QByteArrayView latitude = Field(latitudeGroup, 3, 5);
+    const char quadrant = At(longitudeGroup, 1);
+    const QByteArrayView longitude = Field(longitudeGroup, 2, 5);
+    if (HasNonDigit(latitude) || HasNonDigit(longitude))
+        return; // neither a position line nor the separator
     switch (quadrant) {
     case '1':
         LatHemisphere = 'N';
@@ -116,24 +148,13 @@ void TSynop::DecodePosition(const QByteArray& group)
     line += kDegree;
     Lines.append(std::move(line));
     Lines.append(QByteArray(39, '-'));
-    EnterSection1();
 }
 
 // Section 1: iRiXhVV, Nddff, then groups named by their first figure.
 
-void TSynop::DecodeSection1(const QByteArray& group)
+void TSynop::DecodeSection1(int number, const QByteArray& group)
 {
-    if (GroupNo < 10) {
-        const char first = At(group, 1);
-        GroupNo = IsDigit(first) ? first - '0' : -1;
-    }
-    switch (GroupNo) {
-    case 10:
-        DecodeIndicators(group);
-        break;
-    case 11:
-        DecodeCloudWind(group);
-        break;
+    switch (number) {
     case 0:
         DecodeHighWindSpeed(group);
         break;
@@ -171,6 +192,7 @@ void TSynop::DecodeSection1(const QByteArray& group)
 
 void TSynop::DecodeIndicators(const QByteArray& group)
 {
+    stationType_ = At(group, 2);
     AppendCodeLine("SEC1GRPAHDR1", Code("SEC1GRPAIR", At(group, 1)));
     AppendCodeLine("SEC1GRPAHDR2", Code("SEC1GRPAIX", At(group, 2)));
     AppendCodeLine("SEC1GRPAHDR3", Code("SEC1GRPAH", At(group, 3)));
@@ -197,7 +219,6 @@ void TSynop::DecodeIndicators(const QByteArray& group)
         }
         AppendCodeLine("SEC1GRPAHDR4", text);
     }
-    GroupNo = 11;
 }
 
 void TSynop::DecodeCloudWind(const QByteArray& group)
@@ -207,6 +228,8 @@ void TSynop::DecodeCloudWind(const QByteArray& group)
     const QByteArrayView direction = Field(group, 2, 3);
     if (HasNonDigit(direction)) {
         AddMissing(Label("SEC1GRPBHDR2"));
+    } else if (direction == "99") {
+        AppendCodeLine("SEC1GRPBHDR2", Code("SEC1GRPBDD", direction)); // variable, not 990 degrees
     } else {
         QByteArray line = StartLine("SEC1GRPBHDR2");
         AppendNumber(line, Value(direction) * 10);
@@ -214,7 +237,6 @@ void TSynop::DecodeCloudWind(const QByteArray& group)
         Lines.append(std::move(line));
     }
     AppendWindSpeed(Field(group, 4, 5));
-    GroupNo = -1;
 }
 
 void TSynop::AppendWindSpeed(QByteArrayView figures)
@@ -239,28 +261,28 @@ void TSynop::DecodeHighWindSpeed(const QByteArray& group)
     AppendWindSpeed(Field(group, 3, 5));
 }
 
-void TSynop::AppendTemperature(const char* labelKey, QByteArrayView figures, char signFigure)
+void TSynop::AppendTemperature(const char* labelKey, QByteArrayView figures, bool negative)
 {
     if (HasNonDigit(figures)) {
         AddMissing(Label(labelKey));
         return;
     }
     QByteArray line = StartLine(labelKey);
-    AppendTenths(line, (signFigure == '1' ? -1 : 1) * Value(figures));
+    AppendTenths(line, (negative ? -1 : 1) * Value(figures));
     line += kCelsius;
     Lines.append(std::move(line));
 }
 
 void TSynop::DecodeAirTemperature(const QByteArray& group)
 {
-    AppendTemperature("SEC1GRP1HDR1", Field(group, 3, 5), At(group, 2));
+    AppendTemperature("SEC1GRP1HDR1", Field(group, 3, 5), At(group, 2) == '1');
 }
 
 void TSynop::DecodeDewPoint(const QByteArray& group)
 {
     const QByteArrayView figures = Field(group, 3, 5);
     if (At(group, 2) != '9') {
-        AppendTemperature("SEC1GRP2HDR1", figures, At(group, 2));
+        AppendTemperature("SEC1GRP2HDR1", figures, At(group, 2) == '1');
         return;
     }
     // Sign figure 9: the figures are the relative humidity.
@@ -335,9 +357,13 @@ void TSynop::DecodePrecipitation(const QByteArray& group)
 
 void TSynop::DecodeWeather(const QByteArray& group)
 {
-    AppendCodeLine("SEC1GRP7HDR1", Code("SEC1GRP7WW", Field(group, 2, 3)));
-    AppendCodeLine("SEC1GRP7HDR2", Code("SEC1GRP7W", At(group, 4)));
-    AppendCodeLine("SEC1GRP7HDR3", Code("SEC1GRP7W", At(group, 5)));
+    // iX 7: an automatic station reporting in the automatic tables (wawa
+    // and past weather of its own), not in the observer's.
+    const bool automatic = stationType_ == '7';
+    AppendCodeLine("SEC1GRP7HDR1", Code(automatic ? "SEC1GRP7WAWA" : "SEC1GRP7WW", Field(group, 2, 3)));
+    const char* past = automatic ? "SEC1GRP7WA" : "SEC1GRP7W";
+    AppendCodeLine("SEC1GRP7HDR2", Code(past, At(group, 4)));
+    AppendCodeLine("SEC1GRP7HDR3", Code(past, At(group, 5)));
 }
 
 void TSynop::DecodeClouds(const QByteArray& group)
@@ -358,20 +384,13 @@ void TSynop::DecodeObservationTime(const QByteArray& group)
     Lines.append(std::move(line));
 }
 
+void TSynop::DecodeNil()
+{
+    Lines.append(Text("SEC0GRPNIL"));
+}
+
 // Section 2: 222Dsvs, then groups named by their first figure; only the sea
 // surface temperature 0ssTwTwTw is decoded.
-
-void TSynop::DecodeSection2(const QByteArray& group)
-{
-    if (GroupNo < 10) {
-        const char first = At(group, 1);
-        GroupNo = IsDigit(first) ? first - '0' : -1;
-    }
-    if (GroupNo == 10)
-        DecodeShipMovement(group);
-    else if (GroupNo == 0)
-        DecodeSeaTemperature(group);
-}
 
 void TSynop::DecodeShipMovement(const QByteArray& group)
 {
@@ -381,10 +400,12 @@ void TSynop::DecodeShipMovement(const QByteArray& group)
     line += Label("SEC2GRPAHDR1");
     line += Code("SEC2GRPAD", At(group, 4));
     Lines.append(line);
-    GroupNo = -1;
 }
 
 void TSynop::DecodeSeaTemperature(const QByteArray& group)
 {
-    AppendTemperature("SEC2GRP0HDR1", Field(group, 3, 5), At(group, 2));
+    // ss: 1, 3, 5 and 7 are the negative values of the four ways of measuring.
+    const char sign = At(group, 2);
+    AppendTemperature("SEC2GRP0HDR1", Field(group, 3, 5),
+                      sign == '1' || sign == '3' || sign == '5' || sign == '7');
 }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormWidgets.h"
+#include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
@@ -63,6 +64,12 @@ protected:
         // never gets a chance to fire within a test.
         options.PollIntervalMs = 24 * 3600 * 1000;
         options.TellOnStandardError = tellOnStandardError;
+        if (observations) { // as the composition root wires them
+            options.Observations = observations;
+            options.FiledListeners.push_back([this](const FiledMessage& filed) {
+                observations->AddBulletin(filed.Lines, filed.ReceivedUtc);
+            });
+        }
         form = std::make_unique<TMainForm>(options);
         MainForm = form.get();
         return *form;
@@ -114,4 +121,5 @@ protected:
     QList<MessageBoxRequest> boxes;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
     std::function<bool()> tellOnStandardError; // unset: the archive's warnings come as boxes
+    ObservationService* observations = nullptr; // set before Start
 };

@@ -1,17 +1,24 @@
 #include "MainWindowFixture.h"
 
 #include "mainwindow/PrintLayout.h"
+#include "mainwindow/SynopDialog.h"
 #include "mainwindow/TextFiles.h"
+#include "platform/TextLines.h"
 #include "synop/Synop.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -21,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 // Catches what the window hands to the desktop.
 class UrlCatcher : public QObject
@@ -82,6 +90,22 @@ protected:
     {
         if (duringDialog)
             duringDialog();
+        if (auto* synop = qobject_cast<TSynopDialog*>(&dialog)) {
+            ShownDecoding shown{synop->windowTitle(),
+                                synop->BaseView->toPlainText().split(u'\n'),
+                                {},
+                                {},
+                                synop->ShowsFull()};
+            for (int i = 0; i < synop->FullView->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = synop->FullView->topLevelItem(i);
+                shown.full.append({item->text(0), item->text(1)});
+                shown.marked.append(!item->icon(0).isNull());
+            }
+            decodings.append(shown);
+            if (duringDecoding)
+                duringDecoding(*synop);
+            return QDialog::Accepted;
+        }
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             fileDialogs.append(files->acceptMode());
             fileFilters = files->nameFilters();
@@ -129,6 +153,16 @@ protected:
     }
 
     UrlCatcher catcher;
+    struct ShownDecoding
+    {
+        QString title;
+        QStringList base;
+        QList<std::pair<QString, QString>> full; // line and group
+        QList<bool> marked;
+        bool showsFull = false;
+    };
+    QList<ShownDecoding> decodings;
+    std::function<void(TSynopDialog&)> duringDecoding;
     QString chosenFile; // empty: the file dialog is cancelled
     QList<QFileDialog::AcceptMode> fileDialogs;
     QStringList fileFilters;
@@ -426,14 +460,13 @@ TEST_F(TextViewTest, DecodingSelectsTheReportAndShowsItsLines)
     // Anywhere in the report, also on its last line where the caret counts
     // four line breaks before it.
     for (const char* at : {"SHIP", "10072", "52015", "60012", "00115"}) {
-        boxes.clear();
+        decodings.clear();
         PlaceCaret(ViewIndexOf(QLatin1String(at)) + 1);
         form->MemoDoppelKlick();
         EXPECT_EQ(SelectedText(), QString::fromLatin1(kBulletin[3] + "\n" + kBulletin[4])) << at;
-        ASSERT_EQ(boxes.size(), 1) << at;
-        EXPECT_EQ(boxes[0].Title, QStringLiteral("Synop (SHIP FM-13)"));
-        EXPECT_EQ(boxes[0].Buttons, QMessageBox::Ok);
-        const QStringList shown = boxes[0].Text.split(u'\n');
+        ASSERT_EQ(decodings.size(), 1) << at;
+        EXPECT_EQ(decodings[0].title, QStringLiteral("Synop (SHIP FM-13)"));
+        const QStringList shown = decodings[0].base;
         ASSERT_EQ(shown.size(), 27) << at;
         EXPECT_TRUE(shown[0].endsWith(QStringLiteral(": SHIP")));
         // The degree sign arrives as a character, not as a byte.
@@ -447,13 +480,13 @@ TEST_F(TextViewTest, EnterDecodesAtTheCaretAndOtherKeysDoNot)
     PlaceCaret(ViewIndexOf(QStringLiteral("84562")));
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(form->Memo, &letter);
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(decodings.isEmpty());
     EXPECT_EQ(MemoText().size(), QString::fromLatin1(kBulletin.join('\n')).size());
 
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(form->Memo, &enter);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].Title, QStringLiteral("Synop (SHIP FM-13)"));
+    ASSERT_EQ(decodings.size(), 1);
+    EXPECT_EQ(decodings[0].title, QStringLiteral("Synop (SHIP FM-13)"));
     EXPECT_TRUE(SelectedText().startsWith(QStringLiteral("SHIP 15124")));
     EXPECT_TRUE(SelectedText().endsWith(QStringLiteral("00115 =")));
 }
@@ -470,7 +503,7 @@ TEST_F(TextViewTest, DoubleClickOnAGroupDecodesItsReport)
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form->Memo->viewport(), &click);
     QCoreApplication::processEvents();
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(decodings.size(), 1);
     EXPECT_TRUE(SelectedText().startsWith(QStringLiteral("SHIP 15124")));
     EXPECT_TRUE(SelectedText().endsWith(QStringLiteral("00115 =")));
 }
@@ -494,6 +527,7 @@ TEST_F(TextViewTest, OutsideAnyReportOnlyTheSelectionCollapses)
     // An empty view.
     form->ClearMemo();
     form->MemoDoppelKlick();
+    EXPECT_TRUE(decodings.isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(MemoText(), QString());
 }
@@ -504,7 +538,7 @@ TEST_F(TextViewTest, ReportWithoutDecodedLinesIsSelectedWithoutABox)
     PlaceCaret(ViewIndexOf(QStringLiteral("333")) + 1);
     form->MemoDoppelKlick();
     EXPECT_EQ(SelectedText(), QStringLiteral("333 ="));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(decodings.isEmpty());
 }
 
 TEST_F(TextViewTest, SaveAndPrintBecomeAvailableWithTheFirstText)
@@ -519,6 +553,119 @@ TEST_F(TextViewTest, SaveAndPrintBecomeAvailableWithTheFirstText)
     EXPECT_TRUE(form->DruckenMenuItem->isEnabled());
     EXPECT_TRUE(form->SpeichernToolButton->isEnabledTo(form->ToolBar));
     EXPECT_TRUE(form->DruckenToolButton->isEnabledTo(form->ToolBar));
+}
+
+TEST_F(TextViewTest, FullDecodingShowsEveryGroupAndTheSwitchIsKept)
+{
+    StartWith(kBulletin);
+    PlaceCaret(ViewIndexOf(QStringLiteral("20087")));
+    duringDecoding = [](TSynopDialog& dialog) { dialog.FullSwitch->click(); };
+    form->MemoDoppelKlick();
+    ASSERT_EQ(decodings.size(), 1);
+    EXPECT_FALSE(decodings[0].showsFull); // the decoder's lines first
+    EXPECT_EQ(decodings[0].base.size(), 27);
+    // Every line beside its group; the decoder's lines are among them.
+    const QList<std::pair<QString, QString>>& full = decodings[0].full;
+    EXPECT_TRUE(full.contains(std::pair{QStringLiteral("Dew point: 8.7 \u00B0C"), QStringLiteral("20087")}));
+    EXPECT_TRUE(full.contains(std::pair{QStringLiteral("Sea temperature measured by: engine water intake"),
+                                        QStringLiteral("00115")}));
+    EXPECT_TRUE(full.contains(std::pair{decodings[0].base[2], QStringLiteral("99543 10072")}));
+    // Without land data the land check says it was skipped, with a mark.
+    EXPECT_EQ(full.last().first, QStringLiteral("Land check skipped: no land data yet"));
+    EXPECT_TRUE(decodings[0].marked.last());
+    EXPECT_FALSE(decodings[0].marked.first());
+    EXPECT_EQ(Setting("SynopFullDecoding"), QStringLiteral("1"));
+
+    // The next decoding opens where the user left the switch.
+    duringDecoding = {};
+    form->MemoDoppelKlick();
+    ASSERT_EQ(decodings.size(), 2);
+    EXPECT_TRUE(decodings[1].showsFull);
+}
+
+TEST_F(TextViewTest, DecodingUsesTheRecordOfTheFiledBulletin)
+{
+    ObservationService service;
+    observations = &service;
+    clock.SetStartUtc(QDateTime(QDate(2026, 12, 15), QTime(16, 0), Qt::UTC));
+    Start();
+    // DBBH 3 degrees further north three hours later: 60 kn.
+    for (const QByteArray text : {QByteArray("BBXX\r\nDBBH 15124 99543 10072 41496 82312 10123=\r\nNNNN"),
+                                  QByteArray("BBXX\r\nDBBH 15154 99573 10072 41496 82312 10123=\r\nNNNN")}) {
+        WetterData->CurrentMessage = SplitLines(Bulletin("SMDL01", text));
+        WetterData->StoreMessage();
+    }
+    ASSERT_EQ(service.Store().Count(), 2);
+    form->SetMemoLines({"BBXX", "DBBH 15154 99573 10072 41496 82312 10123=", "NNNN"});
+    PlaceCaret(ViewIndexOf(QStringLiteral("15154")));
+    form->MemoDoppelKlick();
+    ASSERT_EQ(decodings.size(), 1);
+    const QList<std::pair<QString, QString>>& full = decodings[0].full;
+    const auto mark = std::find_if(full.begin(), full.end(), [](const auto& line) {
+        return line.first ==
+               QStringLiteral("Doubtful: ship moved faster than 40 kn since its previous report");
+    });
+    ASSERT_NE(mark, full.end());
+    EXPECT_EQ(mark->second, QStringLiteral("99573 10072"));
+    EXPECT_TRUE(decodings[0].marked[mark - full.begin()]);
+}
+
+TEST_F(TextViewTest, ExportOfTheObservations)
+{
+    ObservationService service;
+    observations = &service;
+    Start();
+    ASSERT_TRUE(form->ExportObservationsMenuItem->isEnabled());
+    EXPECT_EQ(form->ExportObservationsMenuItem->text(), QStringLiteral("E&xport ship observations..."));
+    form->ExportObservationsMenuItem->trigger();
+    ASSERT_EQ(boxes.size(), 1); // nothing to export yet
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("There are no ship observations to export yet."));
+    EXPECT_TRUE(fileDialogs.isEmpty());
+
+    WetterData->CurrentMessage =
+        SplitLines(Bulletin("SMDL01", "BBXX\r\nDBBH 15124 99543 10072 41496 82312 10123=\r\nNNNN"));
+    WetterData->StoreMessage();
+    chosenFile = program.FilePath(QStringLiteral("ships.geojson"));
+    form->ExportObservationsMenuItem->trigger();
+    EXPECT_EQ(fileDialogs, QList<QFileDialog::AcceptMode>{QFileDialog::AcceptSave});
+    EXPECT_EQ(fileFilters.size(), 4);
+    const QJsonDocument json = QJsonDocument::fromJson(program.Read(QStringLiteral("ships.geojson")));
+    EXPECT_EQ(json["features"][0]["properties"]["call_sign"].toString(), QStringLiteral("DBBH"));
+    EXPECT_EQ(boxes.size(), 1);
+
+    // A folder that does not exist: told, with the name.
+    chosenFile = program.FilePath(QStringLiteral("missing/ships.gpx"));
+    form->ExportObservationsMenuItem->trigger();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].Icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes[1].Text.contains(QStringLiteral("ships.gpx")));
+}
+
+TEST_F(TextViewTest, GpxFileForChartPlottersFromTheMenu)
+{
+    ObservationService service;
+    observations = &service;
+    Start();
+    EXPECT_FALSE(form->LiveGpxMenuItem->isChecked());
+    chosenFile.clear(); // the folder dialog is cancelled: nothing changes
+    form->LiveGpxMenuItem->trigger();
+    EXPECT_FALSE(form->LiveGpxMenuItem->isChecked());
+    EXPECT_TRUE(service.LiveGpxFolder().isEmpty());
+
+    TempFolder folder;
+    chosenFile = QDir(folder.Path()).absolutePath();
+    form->LiveGpxMenuItem->trigger();
+    EXPECT_TRUE(form->LiveGpxMenuItem->isChecked());
+    EXPECT_EQ(QDir(service.LiveGpxFolder()), QDir(folder.Path()));
+    EXPECT_TRUE(folder.Exists(QStringLiteral("ship-observations.gpx")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("ship-observations.gpx")));
+    EXPECT_EQ(Setting("LiveGpxFolder"), service.LiveGpxFolder());
+
+    form->LiveGpxMenuItem->trigger(); // off again
+    EXPECT_FALSE(form->LiveGpxMenuItem->isChecked());
+    EXPECT_TRUE(service.LiveGpxFolder().isEmpty());
+    EXPECT_TRUE(Setting("LiveGpxFolder").isEmpty());
 }
 
 #include "TextViewTest.moc"

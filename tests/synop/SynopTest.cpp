@@ -15,7 +15,7 @@ const char* const kLabelKeys[] = {
     "SEC1GRP2HDR1", "SEC1GRP2HDR2", "SEC1GRP3HDR1", "SEC1GRP4HDR1",      "SEC1GRP5HDR1", "SEC1GRP6HDR1",
     "SEC1GRP6HDR2", "SEC1GRP7HDR1", "SEC1GRP7HDR2", "SEC1GRP7HDR3",      "SEC1GRP8HDR1", "SEC1GRP8HDR2",
     "SEC1GRP8HDR3", "SEC1GRP8HDR4", "SEC1GRP9HDR1", "SEC2GRPAHDR1",      "SEC2GRPAHDR2", "SEC2GRP0HDR1",
-    "UNKNOWN",      "MISSING"};
+    "UNKNOWN",      "MISSING",      "SEC0GRPNIL"};
 
 // Every key's text is its own name, so an expected line reads like the
 // decoder's recipe: "SEC1GRPBHDR1: SEC1GRPBN8".
@@ -23,7 +23,7 @@ QByteArray EchoTable()
 {
     const char* oneFigure[] = {"SEC0GRP2IW", "SEC1GRPAIR", "SEC1GRPAIX", "SEC1GRPAH", "SEC1GRPBN",
                                "SEC1GRP5A",  "SEC1GRP6T",  "SEC1GRP7W",  "SEC1GRP8N", "SEC1GRP8CL",
-                               "SEC1GRP8CM", "SEC1GRP8CH", "SEC2GRPAD",  "SEC2GRPAV"};
+                               "SEC1GRP8CM", "SEC1GRP8CH", "SEC2GRPAD",  "SEC2GRPAV", "SEC1GRP7WA"};
     QByteArray table;
     auto add = [&table](const QByteArray& key) { table += key + '=' + key + "\r\n"; };
     for (const char* key : kLabelKeys)
@@ -35,8 +35,10 @@ QByteArray EchoTable()
     for (int code = 0; code < 100; ++code) {
         const QByteArray figures = QByteArray::number(code).rightJustified(2, '0');
         add("SEC1GRP7WW" + figures);
+        add("SEC1GRP7WAWA" + figures);
         add("SEC1GRPAVV" + figures);
     }
+    add("SEC1GRPBDD99");
     add("SEC1GRP7WW//");
     for (int code = 989; code <= 999; ++code)
         add("SEC1GRP6RRR" + QByteArray::number(code));
@@ -215,7 +217,6 @@ TEST_F(SynopTest, SectionZero)
         {"SHIP 151", "SEC0GRP1HDR: SHIP|SEC0GRP2DAY: 15, SEC0GRP2TIME: 1:00 UTC"},
         {"SHIP", "SEC0GRP1HDR: SHIP"},
         {"333 SHIP 15124", ""},
-        {"SHIP 22254", "SEC0GRP1HDR: SHIP|SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeLines(c.report), Split(c.lines)) << c.report.constData();
@@ -315,7 +316,6 @@ TEST_F(SynopTest, IndicatorsAndWind)
     };
     const WindCase winds[] = {
         {"82312", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 230\xB0|SEC1GRPBHDR3: 12 SEC0GRP2IW4"},
-        {"89912", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 990\xB0|SEC1GRPBHDR3: 12 SEC0GRP2IW4"},
         {"/////", "SEC1GRPBHDR1: SEC1GRPBN/|SEC1GRPBHDR2: MISSING|SEC1GRPBHDR3: MISSING"},
         {"80099 00125", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 0\xB0|SEC1GRPBHDR3: 125 SEC0GRP2IW4"},
         {"80099 00///", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 0\xB0|SEC1GRPBHDR3: MISSING"},
@@ -343,8 +343,6 @@ TEST_F(SynopTest, SectionTwo)
         {"22254 00115", "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5|SEC2GRP0HDR1: 11.5 \xB0"
                         "C"},
         {"22254 01012", "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5|SEC2GRP0HDR1: -1.2 \xB0"
-                        "C"},
-        {"22254 03012", "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5|SEC2GRP0HDR1: 1.2 \xB0"
                         "C"},
         {"22254 00///", "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5|SEC2GRP0HDR1: MISSING"},
         {"22254 20705 31212 ICE 10123", "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5"},
@@ -441,11 +439,11 @@ TEST_F(SynopTest, ShippedTextFilesCoverEveryKey)
         const char* prefix;
         const char* figures;
     } codes[] = {
-        {"SEC0GRP2IW", "0134"},        {"SEC1GRPAIR", "01234"},       {"SEC1GRPAIX", "1234567"},
-        {"SEC1GRPAH", "0123456789/"},  {"SEC1GRPBN", "0123456789/"},  {"SEC1GRP5A", "012345678"},
-        {"SEC1GRP6T", "123456789"},    {"SEC1GRP7W", "0123456789"},   {"SEC1GRP8N", "0123456789/"},
-        {"SEC1GRP8CL", "0123456789/"}, {"SEC1GRP8CM", "0123456789/"}, {"SEC1GRP8CH", "0123456789/"},
-        {"SEC2GRPAD", "0123456789"},   {"SEC2GRPAV", "0123456789"},
+        {"SEC0GRP2IW", "0134/"},       {"SEC1GRPAIR", "01234/"},      {"SEC1GRPAIX", "1234567/"},
+        {"SEC1GRPAH", "0123456789/"},  {"SEC1GRPBN", "0123456789/"},  {"SEC1GRP5A", "012345678/"},
+        {"SEC1GRP6T", "123456789/"},   {"SEC1GRP7W", "0123456789"},   {"SEC1GRP8N", "0123456789/"},
+        {"SEC1GRP7WA", "0123456789/"}, {"SEC1GRP8CL", "0123456789/"}, {"SEC1GRP8CM", "0123456789/"},
+        {"SEC1GRP8CH", "0123456789/"}, {"SEC2GRPAD", "0123456789"},   {"SEC2GRPAV", "0123456789"},
     };
     for (const auto& code : codes) {
         for (const char* figure = code.figures; *figure; ++figure)
@@ -458,6 +456,15 @@ TEST_F(SynopTest, ShippedTextFilesCoverEveryKey)
         keys.append("SEC1GRPAVV" + QByteArray::number(vv));
     for (int rrr = 989; rrr <= 999; ++rrr)
         keys.append("SEC1GRP6RRR" + QByteArray::number(rrr));
+    // Present weather from an automatic station: the codes its table defines.
+    for (const QByteArray& wawa :
+         QByteArray("00 01 02 03 04 05 10 11 12 18 20 21 22 23 24 25 26 27 28 29 30 31 "
+                    "32 33 34 35 40 41 42 43 44 45 46 47 48 50 51 52 53 54 55 56 57 58 "
+                    "60 61 62 63 64 65 66 67 68 70 71 72 73 74 75 76 77 78 80 81 82 83 "
+                    "84 85 86 87 89 90 91 92 93 94 95 96 99 //")
+             .split(' '))
+        keys.append("SEC1GRP7WAWA" + wawa);
+    keys.append("SEC1GRPBDD99");
 
     for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
         TSynop shipped(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
@@ -481,7 +488,7 @@ TEST_F(SynopTest, ShippedTextFilesCoverEveryKey)
 TEST_F(SynopTest, RealReports)
 {
     const QByteArray corpus = qEnvironmentVariableIsSet("NIMBOLO_CORPUS") ? qgetenv("NIMBOLO_CORPUS")
-                                                                          : QByteArray("/work/shared/corpus");
+                                                                          : QByteArray(NIMBOLO_CORPUS_DIR);
     QFile file(QString::fromLocal8Bit(corpus) + QStringLiteral("/ship-reports.jsonl"));
     if (!file.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "no corpus at " << corpus.constData();
@@ -503,4 +510,128 @@ TEST_F(SynopTest, RealReports)
         ++count;
     }
     EXPECT_GT(count, 0);
+}
+
+// The mends below each fix a result that contradicted FM 13; the expected
+// values are read off the code form by hand.
+
+TEST_F(SynopTest, SectionTwoBeginsOnlyAfterSectionsZeroAndOne)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray report;
+        int from; // first line compared, and as many as expected
+        QByteArray lines;
+        int total; // lines of the whole report
+    };
+    const Case cases[] = {
+        {"day 22 at 23 UTC", "SHIP 22234 99543 10072 11596 82312", 1,
+         "SEC0GRP2DAY: 22, SEC0GRP2TIME: 23:00 UTC|SEC0GRP34POSITION: N54.3\xB0 E7.2\xB0", 11},
+        {"iRiXhVV 22296", "SHIP 15124 99543 10072 22296 82312", 4,
+         "SEC1GRPAHDR1: SEC1GRPAIR2|SEC1GRPAHDR2: SEC1GRPAIX2|SEC1GRPAHDR3: SEC1GRPAH2|SEC1GRPAHDR4: "
+         "SEC1GRPAVV96"
+         "|SEC1GRPBHDR1: SEC1GRPBN8",
+         11},
+        {"iRiXhVV without position", "SHIP 15124 22296 82312", 2,
+         "SEC1GRPAHDR1: SEC1GRPAIR2|SEC1GRPAHDR2: SEC1GRPAIX2|SEC1GRPAHDR3: SEC1GRPAH2|SEC1GRPAHDR4: "
+         "SEC1GRPAVV96"
+         "|SEC1GRPBHDR1: SEC1GRPBN8",
+         9},
+        {"Nddff 2/8 220 degrees", "SHIP 15124 11596 22225 10123", 6,
+         "SEC1GRPBHDR1: SEC1GRPBN2|SEC1GRPBHDR2: 220\xB0|SEC1GRPBHDR3: 25 SEC0GRP2IW4|SEC1GRP1HDR1: 12.3 \xB0"
+         "C",
+         10},
+        {"after the numbered groups", "SHIP 15124 11596 82312 10123 22254 00115", 10,
+         "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5|SEC2GRP0HDR1: 11.5 \xB0"
+         "C",
+         12},
+        // ci 2, Si 2, bi 2: an ice group, then a group that is no sea temperature.
+        {"inside the ice report", "SHIP 15124 11596 82312 22254 ICE 22231 00115", 9,
+         "SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5", 10},
+    };
+    for (const Case& c : cases) {
+        const QList<QByteArray> expected = Split(c.lines);
+        const QList<QByteArray> lines = DecodeLines(c.report);
+        EXPECT_EQ(lines.mid(c.from, expected.size()), expected) << c.name;
+        EXPECT_EQ(lines.size(), c.total) << c.name;
+    }
+}
+
+TEST_F(SynopTest, SeaTemperatureSignOfEveryMeasuringMethod)
+{
+    // ss: intake, bucket, hull contact, other; odd figures are below zero.
+    for (char ss = '0'; ss <= '7'; ++ss) {
+        const QByteArray lines = AfterWind("22254 0" + QByteArray(1, ss) + "115").value(1);
+        EXPECT_EQ(lines, QByteArray("SEC2GRP0HDR1: ") + ((ss - '0') % 2 ? "-" : "") +
+                             "11.5 \xB0"
+                             "C")
+            << ss;
+    }
+}
+
+TEST_F(SynopTest, AutomaticStationWeatherTables)
+{
+    synop->Decode("SHIP 15124 17596 82312 76162");
+    EXPECT_EQ(synop->Lines.mid(9), Split("SEC1GRP7HDR1: SEC1GRP7WAWA61|SEC1GRP7HDR2: SEC1GRP7WA6"
+                                         "|SEC1GRP7HDR3: SEC1GRP7WA2"));
+    // iX 4 is automatic too, but reports in the observer's tables.
+    synop->Decode("SHIP 15124 14596 82312 76162");
+    EXPECT_EQ(synop->Lines.mid(9), Split("SEC1GRP7HDR1: SEC1GRP7WW61|SEC1GRP7HDR2: SEC1GRP7W6"
+                                         "|SEC1GRP7HDR3: SEC1GRP7W2"));
+
+    TSynop shipped(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+    shipped.Decode("SHIP 15124 17596 82312 76162");
+    EXPECT_EQ(shipped.Lines.value(9), "Present weather: rain, not freezing, slight");
+    EXPECT_EQ(shipped.Lines.value(10), "Past weather (1): rain");
+    shipped.Decode("SHIP 15124 11596 82312 76162");
+    EXPECT_EQ(shipped.Lines.value(9), "Present weather: slight rain, steady");
+}
+
+TEST_F(SynopTest, IceWindVariableAndNil)
+{
+    // ci 0 (no sea ice in sight) after ICE is no sea temperature.
+    EXPECT_EQ(AfterWind("22254 ICE 01234"), Split("SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5"));
+    synop->Decode("SHIP 15124 11596 89912");
+    EXPECT_EQ(synop->Lines.value(7), "SEC1GRPBHDR2: SEC1GRPBDD99");
+    synop->Decode("SHIP 15124 11596 80000");
+    EXPECT_EQ(synop->Lines.value(7), "SEC1GRPBHDR2: 0\xB0");
+
+    EXPECT_EQ(DecodeLines("DBBH NIL"), Split("SEC0GRP1HDR: DBBH|SEC0GRPNIL"));
+    EXPECT_EQ(synop->Status, 3);
+    EXPECT_EQ(DecodeLines("DBBH 15124 NIL 99543"),
+              Split("SEC0GRP1HDR: DBBH|SEC0GRP2DAY: 15, SEC0GRP2TIME: 12:00 UTC|SEC0GRPNIL"));
+    // In words after ICE, NIL is part of the ice report.
+    EXPECT_EQ(AfterWind("22254 ICE NIL"), Split("SEC2GRPAHDR2: SEC2GRPAV4, SEC2GRPAHDR1: SEC2GRPAD5"));
+    EXPECT_EQ(synop->Status, 0);
+}
+
+TEST_F(SynopTest, SeparatorWithoutAnAnsiByteIsThePoint)
+{
+    SetDecimalSeparatorForTests(QString(QChar(0x066B))); // the Arabic decimal separator
+    EXPECT_EQ(AfterWind("10123").value(0), "SEC1GRP1HDR1: 12.3 \xB0"
+                                           "C");
+    EXPECT_EQ(synop->LocalizeDecimals("0.1 mm"), "0.1 mm");
+    SetDecimalSeparatorForTests(QStringLiteral("?"));
+    EXPECT_EQ(synop->LocalizeDecimals("0.1"), "0?1"); // a real question mark stays
+}
+
+TEST_F(SynopTest, ShippedTextsOfSpeedAndPeriod)
+{
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
+        TSynop shipped(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+        shipped.LoadTexts(language);
+        const QByteArray speed = shipped.LookupText("SEC2GRPAV8");
+        EXPECT_TRUE(speed.contains("66") && speed.contains("75")) << language << ' ' << speed.constData();
+    }
+    TSynop german(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+    german.LoadTexts("Deutsch");
+    german.Decode("SHIP 15124 11596 82312 60015 6001/");
+    EXPECT_EQ(german.Lines.value(9), "Niederschlag: 1 mm in der letzten Stunde");
+    EXPECT_EQ(german.Lines.value(10), "Niederschlag: 1 mm in (Zeitraum nicht gemeldet)");
+    german.LoadTexts("English");
+    german.Decode("SHIP 1512/ 1/596 82312 5/015");
+    EXPECT_EQ(german.Lines.value(3), "Station / weather data: not reported");
+    EXPECT_EQ(german.Lines.value(8), "Wind speed: 12 (unit not reported)");
+    EXPECT_EQ(german.Lines.value(9), "Pressure change in 3 hours: 1.5 hPa, tendency not reported");
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +124,8 @@ TEST(SynopTool, ExitStatuses)
         {{"--texts", "/nonexistent/x.srf", kBulletin}, "cannot read the decoder texts"},
         {{"--language", "Klingon", kBulletin}, "no decoder texts Klingon.srf"},
         {{"--language", "Deutsch", "--texts", "x.srf"}, "not both"},
+        {{"--language", "", kBulletin}, "--language needs a value"},
+        {{"--texts", "", kBulletin}, "--texts needs a value"},
     };
     for (const Case& c : errors) {
         const ToolRun run = RunTool(c.arguments);
@@ -129,4 +133,101 @@ TEST(SynopTool, ExitStatuses)
         EXPECT_TRUE(run.out.isEmpty()) << c.message;
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
     }
+}
+
+namespace {
+const QByteArray kShip = "SHIP 15124 99543 10072 11596 82312 10123 =";
+
+// The lines of the one ship report above, as the tool prints them.
+QByteArray ShipLines()
+{
+    TSynop synop(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+    synop.Decode("SHIP 15124 99543 10072 11596 82312 10123");
+    QByteArray out;
+    for (const QByteArray& line : std::as_const(synop.Lines))
+        out += FromAnsi(line).toUtf8() + '\n';
+    return out + '\n';
+}
+} // namespace
+
+TEST(SynopTool, ReportsEndWithTheirBulletin)
+{
+    SetDecimalSeparatorForTests(std::nullopt);
+    struct Case
+    {
+        const char* name;
+        QByteArray text;
+        int status;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {"next bulletin after a blank line",
+         "BBXX\n" + kShip + "\n\nFQNT21 EGRR 151200\nGALE WARNING VIKING 12345 =\n", 0, ShipLines()},
+        {"words right after the report", "BBXX\r\n" + kShip + "\r\nGALE WARNING VIKING 12345=\r\n", 0,
+         ShipLines()},
+        {"report not closed before the next heading",
+         "BBXX\nSHIP 15124 99543 10072 11596\nFQNT21 EGRR 151200\nGALE 15124 VIKING =\n", 1, ""},
+        {"report not closed before NNNN", "BBXX\nSHIP 15124 99543 10072\nNNNN\nGALE 15124 VIKING =\n", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool({}, c.text);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err.constData();
+        EXPECT_EQ(run.out, c.out) << c.name;
+    }
+}
+
+TEST(SynopTool, ReadsPipesAsFiles)
+{
+    SetDecimalSeparatorForTests(std::nullopt);
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/bash"),
+                {QStringLiteral("-c"), QStringLiteral("\"$0\" <(cat \"$1\")"), kTool, kBulletin});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().constData();
+    EXPECT_EQ(shell.readAllStandardOutput(), Expected(false));
+
+    const ToolRun named = RunTool({QStringLiteral("/dev/stdin")}, ReadFile(kBulletin));
+    EXPECT_EQ(named.status, 0) << named.err.constData();
+    EXPECT_EQ(named.out, Expected(false));
+    EXPECT_EQ(RunTool({QStringLiteral(NIMBOLO_TEST_DATA)}).status, 2); // a folder is no file
+}
+
+TEST(SynopTool, ReportsThatGiveNoLines)
+{
+    SetDecimalSeparatorForTests(std::nullopt);
+    // "333" opens section 3, which has no lines of its own.
+    const ToolRun empty = RunTool({}, "BBXX\n333 10123 15124=\n");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_TRUE(empty.out.isEmpty());
+    EXPECT_TRUE(empty.err.contains("standard input, line 2: the report gives no lines"))
+        << empty.err.constData();
+
+    // The other reports are still printed.
+    const ToolRun mixed = RunTool({}, "BBXX\n" + kShip + "\n333 10123 15124=\n");
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_EQ(mixed.out, ShipLines());
+}
+
+TEST(SynopTool, OverlongReportIsRefusedInLittleMemory)
+{
+    TempFolder folder;
+    QByteArray text = "BBXX\n" + kShip + "\nSHIP 15124 99543 10072 11596 82312 ";
+    const QByteArray group = "10123 ";
+    text.reserve(50 * 1024 * 1024 + 100);
+    while (text.size() < 50 * 1024 * 1024)
+        text += group;
+    text += "=\n";
+    folder.Write("big.txt", text);
+    text.clear();
+    text.squeeze();
+
+    const ToolRun run = RunTool({folder.FilePath("big.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, ShipLines());
+    EXPECT_TRUE(run.err.contains("line 3: a report of more than 4096 characters; skipped"))
+        << run.err.constData();
+    // Decoding it would have made millions of lines: gigabytes.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "largest child, in kB";
 }

@@ -3,13 +3,13 @@
 #include "platform/Ansi.h"
 #include "platform/Folders.h"
 #include "synop/Synop.h"
+#include "synop/SynopReports.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 const char kUsage[] = "Usage: nimbolo-synop [--texts FILE.srf | --language NAME] [--raw] [FILE...]\n"
@@ -28,11 +28,13 @@ const char kUsage[] = "Usage: nimbolo-synop [--texts FILE.srf | --language NAME]
                       "  --help             show this help\n"
                       "\n"
                       "The reports after one \"BBXX\" are followed from \"=\" to \"=\" until a\n"
-                      "report is not closed, another \"BBXX\" begins, or the bulletin ends\n"
-                      "(\"NNNN\" or \"ZCZC\").\n"
+                      "report is not closed, another \"BBXX\" begins, the bulletin ends (\"NNNN\",\n"
+                      "\"ZCZC\" or the heading of the next bulletin) or a text is no ship report.\n"
+                      "A report of more than 4096 characters is skipped.\n"
                       "\n"
-                      "Exit status: 0 when at least one report was decoded, 1 when none was\n"
-                      "found, 2 on a usage or file error.\n";
+                      "Exit status: 0 when every report found was decoded; 1 when none was\n"
+                      "found, or a report gave no lines or was too long (the others are still\n"
+                      "printed); 2 on a usage or file error.\n";
 
 int UsageError(const QString& message)
 {
@@ -47,37 +49,9 @@ int FileError(const QString& message)
     return 2;
 }
 
-bool EndsBulletin(const QByteArray& report)
-{
-    const QByteArray groups = ' ' + report + ' ';
-    return groups.contains(" NNNN ") || groups.contains(" ZCZC ");
-}
-
-// Every report of the text by its start position, so each comes once and in
-// text order: the chains of reports that follow each "BBXX".
-std::map<int, QByteArray> FindReports(const TSynop& synop, const QByteArray& text)
-{
-    std::map<int, QByteArray> reports;
-    for (qsizetype at = text.indexOf("BBXX"); at >= 0; at = text.indexOf("BBXX", at + 4)) {
-        qsizetype caret = at + 4; // directly behind "BBXX"
-        while (caret <= text.size()) {
-            QByteArray report;
-            int start = -1;
-            int end = -1;
-            synop.FindReport(text, int(caret), report, start, end);
-            if (end == -1)
-                break;
-            if (!report.isEmpty()) {
-                if (EndsBulletin(report))
-                    break;
-                reports.emplace(start, report);
-            }
-            caret = qsizetype(end) + 1; // directly behind its "=": the next report
-        }
-    }
-    return reports;
-}
-
+// Reads a file, a pipe or standard input to its end. Only what is not a file
+// at all (a folder) is refused; a pipe from process substitution is read
+// like any file.
 bool ReadInput(const QString& name, QByteArray& content)
 {
     QFile file;
@@ -86,12 +60,27 @@ bool ReadInput(const QString& name, QByteArray& content)
         opened = file.open(stdin, QIODevice::ReadOnly);
     } else {
         file.setFileName(name);
-        opened = QFileInfo(name).isFile() && file.open(QIODevice::ReadOnly);
+        opened = !QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly);
     }
     if (!opened)
         return false;
-    content = file.readAll();
+    content.clear();
+    // A pipe has no size to ask for: read in chunks until its end.
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        content.append(buffer, got);
+    }
     return file.error() == QFileDevice::NoError;
+}
+
+int LineOf(const QByteArray& text, qsizetype index)
+{
+    return int(QByteArrayView(text.constData(), index).count('\n')) + 1;
 }
 } // namespace
 
@@ -120,7 +109,10 @@ int main(int argc, char* argv[])
         } else if (argument == QLatin1String("--texts") || argument == QLatin1String("--language")) {
             if (i + 1 >= arguments.size())
                 return UsageError(argument + QStringLiteral(" needs a value"));
-            (argument == QLatin1String("--texts") ? textsFile : language) = arguments[++i];
+            const QString value = arguments[++i];
+            if (value.isEmpty())
+                return UsageError(argument + QStringLiteral(" needs a value"));
+            (argument == QLatin1String("--texts") ? textsFile : language) = value;
         } else {
             return UsageError(QStringLiteral("unknown option ") + argument);
         }
@@ -152,9 +144,25 @@ int main(int argc, char* argv[])
     }
 
     int decoded = 0;
-    for (const QByteArray& content : std::as_const(contents)) {
-        for (const auto& [start, report] : FindReports(synop, content)) {
-            synop.Decode(report);
+    bool faulty = false;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const QByteArray& content = contents[i];
+        const QString input = inputs[i] == QLatin1String("-") ? QStringLiteral("standard input") : inputs[i];
+        for (const FoundReport& found : FindShipReports(content)) {
+            if (found.tooLong) {
+                std::fprintf(stderr,
+                             "nimbolo-synop: %s, line %d: a report of more than %d characters; skipped\n",
+                             qPrintable(input), LineOf(content, found.start), int(kMaxReportLength));
+                faulty = true;
+                continue;
+            }
+            synop.Decode(found.report);
+            if (synop.Lines.isEmpty()) {
+                std::fprintf(stderr, "nimbolo-synop: %s, line %d: the report gives no lines\n",
+                             qPrintable(input), LineOf(content, found.start));
+                faulty = true;
+                continue;
+            }
             QByteArray out;
             for (const QByteArray& line : std::as_const(synop.Lines)) {
                 out += raw ? line : FromAnsi(line).toUtf8();
@@ -166,9 +174,11 @@ int main(int argc, char* argv[])
         }
     }
     std::fflush(stdout);
-    if (decoded == 0) {
+    if (decoded == 0 && !faulty) {
         std::fprintf(stderr, "nimbolo-synop: no ship report found\n");
         return 1;
     }
+    if (faulty)
+        return 1;
     return 0;
 }

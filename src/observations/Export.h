@@ -1,0 +1,51 @@
+#pragma once
+
+#include "observations/ShipObservation.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TSynop;
+
+// Files for other programs: chart plotters (GPX 1.1, KML), maps (GeoJSON,
+// RFC 7946) and spreadsheets (CSV). All are UTF-8, with a point as decimal
+// separator and times in UTC (ISO 8601), whatever the user's locale.
+enum class ExportFormat { Gpx, Kml, GeoJson, Csv };
+
+// "gpx", "kml", "geojson", "csv" (any letter case).
+std::optional<ExportFormat> ExportFormatFromName(const QString& name);
+QString ExportFormatExtension(ExportFormat format);
+
+// A part of the chart: latitudes south..north, longitudes west..east (west
+// above east crosses the 180th meridian).
+struct ExportArea
+{
+    double south = -90;
+    double west = -180;
+    double north = 90;
+    double east = 180;
+};
+
+struct ExportFilter
+{
+    QDateTime since;                // invalid: all times
+    std::optional<ExportArea> area; // none: everywhere
+};
+
+QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records, const ExportFilter& filter);
+
+// The records as a file. GPX and KML give a waypoint (placemark) per record
+// with a place, and a track (line) per ship with two or more; GeoJSON a
+// point per record with a place; CSV a row per record. texts, when given,
+// adds the full decoding to the descriptions (GPX, KML); it is used for
+// decoding and so not const.
+QByteArray ExportObservations(const QList<ShipObservation>& records, ExportFormat format,
+                              TSynop* texts = nullptr);
+QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts);
+QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts);
+QByteArray ExportGeoJson(const QList<ShipObservation>& records);
+QByteArray ExportCsv(const QList<ShipObservation>& records);

@@ -1,0 +1,47 @@
+#pragma once
+
+// Helpers shared by the export formats.
+#include "observations/ShipObservation.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class TSynop;
+
+namespace ExportText {
+// Appends Windows-1252 text as UTF-8 that any XML 1.0 reader takes: "&",
+// "<", ">" and '"' escaped, control characters (other than tab and line
+// ends) from garbled radio text as U+FFFD. The XML writers build into a
+// std::string: its appends stay inline, and a GPX of ten thousand
+// observations takes a million of them.
+void AppendXmlText(std::string& out, QByteArrayView ansi);
+// <name>text</name> on a line of its own, indented.
+void AppendXmlElement(std::string& out, int indent, const char* name, QByteArrayView ansi);
+// The report as sent, its line breaks as single blanks.
+QByteArray SimplifiedReport(const ShipObservation& obs);
+// An 8-bit text of the program (Windows-1252) for a file.
+QString FromBytes(const QByteArray& bytes);
+// "2026-12-15T12:00:00Z".
+QString IsoTime(const QDateTime& time);
+// Appends a time in UTC: date, the separator, hours and minutes, and with
+// seconds "...:ss" and a "Z".
+template <typename Text> void AppendTime(Text& out, const QDateTime& time, char separator, bool seconds);
+// A number with a point, as short as it goes ("7.2", "-180", "1019.8").
+QString Number(double value);
+template <typename Text> void AppendNumber(Text& out, double value);
+// Rounded to a tenth (converted values carry no more precision).
+double RoundTenth(double value);
+// The description of a record, escaped for XML: its full decoding, when
+// texts are given, and the report as received.
+void AppendXmlDescription(std::string& out, const ShipObservation& obs, TSynop* texts);
+// The call sign, or the report's first group (Windows-1252).
+QByteArray NameBytes(const ShipObservation& obs);
+QString Name(const ShipObservation& obs);
+// Records that make up each ship's track: two or more with a place and a
+// time, anonymous call signs left out; in time order.
+QList<QList<const ShipObservation*>> Tracks(const QList<ShipObservation>& records);
+} // namespace ExportText

@@ -1,0 +1,105 @@
+#include "ObservationService.h"
+
+#include "observations/AtomicFile.h"
+#include "observations/Export.h"
+#include "observations/ObservationBuilder.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "platform/UserNotifier.h"
+#include "translation/Localize.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+const QString kLiveGpxSetting = QStringLiteral("LiveGpxFolder");
+} // namespace
+
+ObservationService::ObservationService(TSynop* texts, QObject* parent) : QObject(parent), texts_(texts)
+{
+    ReadRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting, liveFolder_);
+}
+
+int ObservationService::AddBulletin(const QList<QByteArray>& lines, const QDateTime& receivedUtc)
+{
+    // Cheap refusal first: most bulletins hold no ship report.
+    bool ship = false;
+    for (const QByteArray& line : lines) {
+        if (line.contains("BBXX")) {
+            ship = true;
+            break;
+        }
+    }
+    if (!ship)
+        return 0;
+    const QList<ShipObservation> records =
+        ObservationsFromBulletin(lines.join("\r\n"), receivedUtc, store_.Land());
+    if (records.isEmpty())
+        return 0;
+    const int added = store_.Add(records);
+    if (added > 0)
+        emit ObservationsAdded(added);
+    ScheduleLiveWrite();
+    return added;
+}
+
+void ObservationService::SetLandMask(const LandMask* land)
+{
+    store_.SetLandMask(land);
+}
+
+QString ObservationService::LiveGpxPath() const
+{
+    if (liveFolder_.isEmpty())
+        return {};
+    return QDir(liveFolder_).filePath(QLatin1String(kLiveGpxName));
+}
+
+bool ObservationService::SetLiveGpxFolder(const QString& folder)
+{
+    liveFolder_ = folder;
+    if (folder.isEmpty())
+        DeleteRegValue(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting);
+    else
+        WriteRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting, folder);
+    lastWriteFailed_ = false;
+    return folder.isEmpty() || WriteLiveGpx();
+}
+
+void ObservationService::ScheduleLiveWrite()
+{
+    // A read-out files hundreds of bulletins in a row: write once after the
+    // burst, when the event loop runs again.
+    if (liveFolder_.isEmpty() || writePending_)
+        return;
+    writePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        writePending_ = false;
+        WriteLiveGpx();
+    });
+}
+
+bool ObservationService::WriteLiveGpx(QString* error)
+{
+    const QString path = LiveGpxPath();
+    if (path.isEmpty())
+        return false;
+    const QDateTime since = TheClock().NowUtc().addSecs(-3600 * kLiveGpxHours);
+    const QByteArray gpx = ExportGpx(store_.Records(since), texts_);
+    QString why;
+    if (!WriteFileAtomically(path, gpx, &why, beforeReplace_)) {
+        if (error)
+            *error = why;
+        // Once per failure, not after every bulletin.
+        if (!lastWriteFailed_) {
+            QString text = Translate(QStringLiteral("ShipObs.LiveFailed"));
+            if (text.isEmpty())
+                text = QStringLiteral("The GPX file of ship observations could not be written:");
+            NotifyUser(text + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
+        }
+        lastWriteFailed_ = true;
+        return false;
+    }
+    lastWriteFailed_ = false;
+    return true;
+}
