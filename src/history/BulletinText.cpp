@@ -58,14 +58,6 @@ QList<Line> LinesOf(const QByteArray& content)
     return lines;
 }
 
-QList<QByteArray> SplitToLines(const QByteArray& raw)
-{
-    QList<QByteArray> lines;
-    for (const Line& line : LinesOf(raw))
-        lines.append(raw.mid(line.Start, line.End - line.Start));
-    return lines;
-}
-
 bool IsSeparatorLine(const QByteArray& trimmed)
 {
     if (trimmed.isEmpty())
@@ -92,7 +84,10 @@ QByteArray JoinLines(const QList<QByteArray>& lines)
 
 QByteArray ComparableText(const QByteArray& raw)
 {
-    QList<QByteArray> lines = SplitToLines(raw);
+    // CR LF, LF and the open-data form's CR CR LF are one line end each.
+    QByteArray text = raw;
+    text.replace("\r\r\n", "\n").replace("\r\n", "\n").replace('\r', '\n');
+    QList<QByteArray> lines = text.split('\n');
     for (QByteArray& line : lines) {
         qsizetype e = line.size();
         while (e > 0 && IsBlankByte(line[e - 1]))

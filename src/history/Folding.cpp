@@ -15,6 +15,10 @@ QString FoldText(const QString& text, QList<qsizetype>* origin)
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
+        if (c < 0x80) { // most of every bulletin
+            put(QChar(c >= u'a' && c <= u'z' ? c - 32 : c), i);
+            continue;
+        }
         switch (c) {
         case u'\u00C4': // Ä
         case u'\u00E4': // ä

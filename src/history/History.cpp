@@ -69,7 +69,8 @@ struct THistory::Statements
         countUpBulletin.prepare(
             QStringLiteral("UPDATE bulletins SET reception_count = reception_count + 1,"
                            " last_received_utc = max(last_received_utc, :t) WHERE id = :id"));
-        copyRaws.prepare(QStringLiteral("SELECT raw FROM copies WHERE bulletin_id = ? ORDER BY id"));
+        copyRaws.prepare(QStringLiteral("SELECT raw FROM copies WHERE bulletin_id = ? ORDER BY id LIMIT %1")
+                             .arg(kMaxIndexedCopies));
         insertCopy.prepare(
             QStringLiteral("INSERT INTO copies (bulletin_id, raw, hash, garbled, first_received_utc,"
                            " last_received_utc, source, reception_count)"
@@ -109,7 +110,9 @@ bool THistory::Open(const QString& path)
     offReason_.clear();
     QSqlDatabase db = OpenConnection(path, false, connection_);
     if (!db.isOpen()) {
-        SwitchOff(HistoryText::NotOpened(db.lastError().text()));
+        const QString reason = db.lastError().text();
+        db = QSqlDatabase();
+        SwitchOff(HistoryText::NotOpened(reason));
         return false;
     }
     QSqlError error;
@@ -230,6 +233,11 @@ void THistory::ReportReadError(const QSqlError& error)
 {
     if (on_ && ClassifyError(error) == DbFault::Damaged)
         Fail(error);
+}
+
+bool THistory::LimitPagesForTests(int pages)
+{
+    return on_ && Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
 }
 
 FiledMessageListener THistory::Listener()
@@ -415,10 +423,12 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
         while (s.copyRaws.next())
             copies.append(s.copyRaws.value(0).toByteArray());
         s.copyRaws.finish();
-        s.unindexText.bindValue(0, bulletinId);
-        s.unindexText.bindValue(1, SearchDocument(copies));
-        if (!s.unindexText.exec())
-            return failed(s.unindexText);
+        if (copies.size() < kMaxIndexedCopies) {
+            s.unindexText.bindValue(0, bulletinId);
+            s.unindexText.bindValue(1, SearchDocument(copies));
+            if (!s.unindexText.exec())
+                return failed(s.unindexText);
+        }
     } else {
         const QDateTime order = issued.isValid() ? issued : received;
         bulletinId = AllocateId(MinuteOfTime(order));
@@ -461,11 +471,13 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
         if (!s.updateBulletin.exec())
             return failed(s.updateBulletin);
     }
-    copies.append(b.Raw);
-    s.indexText.bindValue(0, bulletinId);
-    s.indexText.bindValue(1, SearchDocument(copies));
-    if (!s.indexText.exec())
-        return failed(s.indexText);
+    if (copies.size() < kMaxIndexedCopies) {
+        copies.append(b.Raw);
+        s.indexText.bindValue(0, bulletinId);
+        s.indexText.bindValue(1, SearchDocument(copies));
+        if (!s.indexText.exec())
+            return failed(s.indexText);
+    }
     return newBulletin ? AddResult::Added : AddResult::NewCopy;
 }
 

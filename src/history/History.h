@@ -71,6 +71,8 @@ public:
     static QString DamagedName(const QString& path, const QDateTime& utc);
     // Bulletins a transaction holds at most before it is committed.
     int BatchLimit = 1000;
+    // Tests: the file cannot grow beyond this many pages, as on a full disk.
+    bool LimitPagesForTests(int pages);
 
 signals:
     // A batch was committed: views may look again.

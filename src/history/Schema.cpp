@@ -111,7 +111,7 @@ MigrateResult MigrateSchema(QSqlDatabase& db, QSqlError& error, int target)
 QString SearchDocument(const QList<QByteArray>& copies)
 {
     QString document;
-    for (const QByteArray& raw : copies) {
+    for (const QByteArray& raw : copies.mid(0, kMaxIndexedCopies)) {
         if (!document.isEmpty())
             document += u'\n';
         document += FoldText(FromAnsi(raw));

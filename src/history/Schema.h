@@ -21,7 +21,10 @@ int SchemaVersion(QSqlDatabase& db, QSqlError& error);
 enum class MigrateResult { Done, Failed, Newer };
 MigrateResult MigrateSchema(QSqlDatabase& db, QSqlError& error, int target = kSchemaVersion);
 
-// What the index holds of a bulletin: the folded text of each copy.
+// What the index holds of a bulletin: the folded text of its first copies
+// (by when they came). More copies of one bulletin are kept but not indexed,
+// so a bulletin garbled a hundred times costs no more than one garbled eight.
+inline constexpr int kMaxIndexedCopies = 8;
 QString SearchDocument(const QList<QByteArray>& copies);
 
 // Builds the search index anew from the stored copies when its folding is
