@@ -3,6 +3,9 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "history/History.h"
+#include "historyview/HistoryForm.h"
+#include "historyview/HistoryIcon.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "platform/Clock.h"
@@ -44,7 +47,21 @@ int main(int argc, char* argv[])
     Localize = new TLocalize();
     Synop = new TSynop();
 
-    auto mainForm = std::make_unique<TMainForm>();
+    // The history: every bulletin filed goes into "history.sqlite" beside
+    // the archive; a file that cannot be used leaves it off for the run.
+    MainFormOptions mainOptions;
+    auto history = std::make_unique<THistory>();
+    history->Open(ChooseDataFolder(ProgramFolderPath()) + QStringLiteral("history.sqlite"));
+    mainOptions.FiledListeners.push_back(history->Listener());
+    std::unique_ptr<THistoryForm> historyForm;
+    mainOptions.ShowHistory = [&historyForm, &history] {
+        if (!historyForm)
+            historyForm = std::make_unique<THistoryForm>(*history);
+        historyForm->ShowAndRaise();
+    };
+    mainOptions.HistoryIcon = HistoryIcon();
+
+    auto mainForm = std::make_unique<TMainForm>(mainOptions);
     MainForm = mainForm.get();
     auto memoryConfig = std::make_unique<TMemoryConfig>();
     auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself
@@ -63,8 +80,10 @@ int main(int argc, char* argv[])
     tickerForm.reset();
     aboutForm.reset();
     memoryConfig.reset();
+    historyForm.reset();
     mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
+    history.reset();
     SetUsbDriver(nullptr);
     SetClock(nullptr);
     return result;

@@ -130,6 +130,10 @@ bool THistory::Open(const QString& path)
         SwitchOff(HistoryText::Newer());
         return false;
     }
+    // A new file gets pages that hold several bulletins each: with 4 KB pages
+    // a third of the file would be the unused ends of pages.
+    if (version == 0 && !ExecSql(db, QStringLiteral("PRAGMA page_size = 16384"), &error))
+        return failed(error);
     QSqlQuery mode(db);
     if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next() ||
         mode.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {

@@ -198,8 +198,9 @@ Snippet MakeSnippet(const SearchQuery& query, const QString& text, int width)
     const qsizetype body = BodyStart(text);
     qsizetype start = body;
     if (!marks.isEmpty() && marks.front().Start > body) {
-        // Some words before the first place, starting at a word.
-        start = std::max(body, marks.front().Start - width / 3);
+        // A few words before the first place, starting at a word: the list's
+        // column shows the beginning of the line.
+        start = std::max(body, marks.front().Start - std::min(width / 3, 24));
         while (start > body && !text.at(start - 1).isSpace())
             --start;
     }

@@ -5,6 +5,7 @@
 #include "store/WetterData.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -74,6 +75,9 @@ struct MainFormOptions
     int PollIntervalMs = 1500;
     // Told of every message the store files, the archive at start included.
     std::vector<FiledMessageListener> FiledListeners;
+    // Opens the History window; without it the window has no history command.
+    std::function<void()> ShowHistory;
+    QIcon HistoryIcon;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -192,6 +196,7 @@ public:
     QToolButton* NewMessageAlarmingToolButton = nullptr;
     QAction* ToolButton4 = nullptr;
     QToolButton* HilfeToolButton = nullptr;
+    QToolButton* HistoryToolButton = nullptr;
     TListBox* ListBox = nullptr;
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
@@ -213,6 +218,7 @@ public:
     QAction* SpeichernMenuItem = nullptr;
     QAction* OeffnenMenuItem = nullptr;
     QAction* DruckenMenuItem = nullptr;
+    QAction* HistoryMenuItem = nullptr;
     QAction* N4 = nullptr;
     QAction* DeleteAllMessageMenuItem = nullptr;
     QAction* N1 = nullptr;
