@@ -31,7 +31,7 @@ void DrawArrow(QPainter& p, bool right, qreal shift, const QColor& colour)
 {
     QPainterPath path;
     const qreal tip = right ? 14 + shift : 2 + shift;
-    const qreal back = right ? 8 + shift : 8 + shift;
+    const qreal back = 8 + shift; // the head's base lies mid-image either way
     const qreal tail = right ? 2 + shift : 14 + shift;
     path.moveTo(tip, 8);
     path.lineTo(back, 2.5);

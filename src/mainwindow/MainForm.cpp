@@ -6,6 +6,7 @@
 #include "mainwindow/MessageBoxes.h"
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
+#include "platform/Version.h"
 #include "synop/Synop.h"
 #include "tools/ToolHooks.h"
 #include "translation/Localize.h"
@@ -28,7 +29,7 @@ TMainForm* MainForm = nullptr;
 int ReceivingType = -1;
 
 namespace {
-const QString kVersion = QStringLiteral("V1.4a");
+const QString kVersion = QLatin1String(kVersionText);
 const QString kSettings = QString::fromLatin1(kSettingsKey);
 const QString kInstanceName = QStringLiteral("OrvekanNimbolo");
 

@@ -1,6 +1,7 @@
 #include "tools/About.h"
 
 #include "platform/Folders.h"
+#include "platform/Version.h"
 #include "platform/WebAddress.h"
 #include "store/WetterData.h"
 #include "tools/ToolHooks.h"
@@ -23,7 +24,7 @@
 #include <cmath>
 
 namespace {
-const QString kVersion = QStringLiteral("V1.4a");
+const QString kVersion = QLatin1String(kVersionText);
 
 QLabel* CentredLabel(QWidget* parent, const char* name, int top)
 {

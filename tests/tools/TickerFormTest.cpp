@@ -94,8 +94,9 @@ TEST_F(TickerFormTest, LineEndsDecideWhatIsShownAndLogged)
         form->show();
         Feed(c.received);
         QList<QByteArray> shownBytes = form->MemoLines();
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(shownBytes, c.shown);
+        }
         EXPECT_EQ(ShownLines().size(), shownBytes.size());
         form->close();
         QList<QByteArray> expected = {kLogOn};
