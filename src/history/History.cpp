@@ -193,6 +193,7 @@ void THistory::SwitchOff(const QString& message)
         return; // told once
     offReason_ = message;
     NotifyUser(message);
+    emit Changed(); // views show that the history is off
 }
 
 QString THistory::DamagedName(const QString& path, const QDateTime& utc)

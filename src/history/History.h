@@ -75,7 +75,7 @@ public:
     bool LimitPagesForTests(int pages);
 
 signals:
-    // A batch was committed: views may look again.
+    // A batch was committed, or the history went off: views may look again.
     void Changed();
 
 private:

@@ -223,7 +223,8 @@ void THistoryForm::ConnectHandlers()
     // New bulletins while the window is open: look again, after a pause, so a
     // read-out of thousands searches once.
     connect(&history_, &THistory::Changed, this, [this] {
-        if (isVisible() && searched_)
+        ApplyOffState();
+        if (isVisible() && searched_ && history_.IsOn())
             ScheduleSearch(1000);
     });
 
