@@ -19,6 +19,7 @@
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
 #include "translation/Localize.h"
+#include "widgets/ToolkitLanguage.h"
 
 #include <QApplication>
 
@@ -45,6 +46,8 @@ int main(int argc, char* argv[])
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
+    // The toolkit's own texts (Cancel, Yes, the file dialogs) in the same language.
+    UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     Synop = new TSynop();
 
     // The history: every bulletin filed goes into "history.sqlite" beside
@@ -63,11 +66,12 @@ int main(int argc, char* argv[])
 
     auto mainForm = std::make_unique<TMainForm>(mainOptions);
     MainForm = mainForm.get();
-    auto memoryConfig = std::make_unique<TMemoryConfig>();
-    auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself
-    auto tickerForm = std::make_unique<TTickerForm>();
-    auto formLangSel = std::make_unique<TFormLangSel>();
-    auto firmwareHardware = std::make_unique<TFirmwareHardware>();
+    const ToolHooks hooks = mainForm->ToolWindowHooks();
+    auto memoryConfig = std::make_unique<TMemoryConfig>(hooks);
+    auto aboutForm = std::make_unique<TAboutForm>(hooks); // the start window shows itself
+    auto tickerForm = std::make_unique<TTickerForm>(hooks);
+    auto formLangSel = std::make_unique<TFormLangSel>(hooks);
+    auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
     mainForm->SetToolWindows(
         {memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(), firmwareHardware.get()});
 

@@ -5,7 +5,7 @@
 #include "historyview/HistoryResults.h"
 #include "historyview/HistorySearch.h"
 #include "historyview/HistoryWords.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/PrintLayout.h"
 #include "mainwindow/TextFiles.h"
 #include "platform/Clock.h"

@@ -5,7 +5,7 @@
 #include "historyview/HistoryResults.h"
 #include "historyview/HistorySearch.h"
 #include "mainwindow/MainWindowFixture.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
