@@ -3,6 +3,9 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "history/History.h"
+#include "historyview/HistoryForm.h"
+#include "historyview/HistoryIcon.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "observations/ObservationService.h"
@@ -59,15 +62,28 @@ int main(int argc, char* argv[])
     UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     Synop = new TSynop();
 
-    // --- ship observations: every bulletin the store files feeds them.
-    ObservationService observations(Synop);
     MainFormOptions formOptions;
     formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+
+    // The ship observations: every bulletin the store files feeds them.
+    ObservationService observations(Synop);
     formOptions.Observations = &observations;
     formOptions.FiledListeners.push_back([&observations](const FiledMessage& filed) {
         observations.AddBulletin(filed.Lines, filed.ReceivedUtc);
     });
-    // --- end of ship observations
+
+    // The history: every bulletin filed goes into "history.sqlite" beside
+    // the archive; a file that cannot be used leaves it off for the run.
+    auto history = std::make_unique<THistory>();
+    history->Open(ChooseDataFolder(ProgramFolderPath()) + QStringLiteral("history.sqlite"));
+    formOptions.FiledListeners.push_back(history->Listener());
+    std::unique_ptr<THistoryForm> historyForm;
+    formOptions.ShowHistory = [&historyForm, &history] {
+        if (!historyForm)
+            historyForm = std::make_unique<THistoryForm>(*history);
+        historyForm->ShowAndRaise();
+    };
+    formOptions.HistoryIcon = HistoryIcon();
 
     auto mainForm = std::make_unique<TMainForm>(formOptions);
     MainForm = mainForm.get();
@@ -89,8 +105,10 @@ int main(int argc, char* argv[])
     tickerForm.reset();
     aboutForm.reset();
     memoryConfig.reset();
+    historyForm.reset();
     mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
+    history.reset();
     SetUsbDriver(nullptr);
     SetClock(nullptr);
     return result;

@@ -146,6 +146,9 @@ void TMainForm::CreateMenus()
     SpeichernMenuItem = MenuItemDatei->addAction(QString());
     OeffnenMenuItem = MenuItemDatei->addAction(QString());
     DruckenMenuItem = MenuItemDatei->addAction(QString());
+    HistoryMenuItem = MenuItemDatei->addAction(QString());
+    HistoryMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    HistoryMenuItem->setVisible(bool(options_.ShowHistory));
     N4 = MenuItemDatei->addSeparator();
     DeleteAllMessageMenuItem = MenuItemDatei->addAction(QString());
     N1 = MenuItemDatei->addSeparator();
@@ -215,6 +218,15 @@ void TMainForm::CreateToolBar()
     NewMessageAlarmingToolButton = button("NewMessageAlarmingToolButton", kImageAlarmOff);
     ToolButton4 = ToolBar->addSeparator();
     HilfeToolButton = button("HilfeToolButton", kImageHelp);
+    if (options_.ShowHistory) {
+        ToolBar->insertSeparator(ToolButton1);
+        HistoryToolButton = new QToolButton;
+        HistoryToolButton->setObjectName(QStringLiteral("HistoryToolButton"));
+        HistoryToolButton->setAutoRaise(true);
+        HistoryToolButton->setIcon(options_.HistoryIcon);
+        HistoryToolButton->setIconSize(QSize(16, 16));
+        ToolBar->insertWidget(ToolButton1, HistoryToolButton);
+    }
     SpeichernToolButton->setEnabled(false);
     DruckenToolButton->setEnabled(false);
 }
@@ -231,6 +243,10 @@ void TMainForm::ConnectHandlers()
     connect(NewMessageAlarmingToolButton, &QToolButton::clicked, this,
             &TMainForm::NewMsgVordergrundMenuItemClick);
     connect(HilfeToolButton, &QToolButton::clicked, this, &TMainForm::PcNimboloHilfeClick);
+    if (options_.ShowHistory) {
+        connect(HistoryMenuItem, &QAction::triggered, this, [this] { options_.ShowHistory(); });
+        connect(HistoryToolButton, &QToolButton::clicked, this, [this] { options_.ShowHistory(); });
+    }
 
     connect(SpeichernMenuItem, &QAction::triggered, this, &TMainForm::SpeichernMenuItemClick);
     connect(OeffnenMenuItem, &QAction::triggered, this, &TMainForm::OeffnenMenuItemClick);
@@ -561,6 +577,8 @@ void TMainForm::UpdateCaptions()
     };
     for (const auto& [button, key] : hints)
         button->setToolTip(PlainToolTip(Translate(QLatin1String(key))));
+    if (HistoryToolButton)
+        HistoryToolButton->setToolTip(PlainToolTip(Translate(QStringLiteral("MainForm.HistoryToolButton"))));
 
     // Menu captions keep their "&" as the mnemonic marker.
     const std::pair<QAction*, const char*> captions[] = {
@@ -568,6 +586,7 @@ void TMainForm::UpdateCaptions()
         {OeffnenMenuItem, "MainMenu.OeffnenMenuItem"},
         {SpeichernMenuItem, "MainMenu.SpeichernMenuItem"},
         {DruckenMenuItem, "MainMenu.DruckenMenuItem"},
+        {HistoryMenuItem, "MainMenu.HistoryMenuItem"},
         {DeleteAllMessageMenuItem, "MainMenu.DeleteAllMessageMenuItem"},
         {BeendenMenuItem, "MainMenu.BeendenMenuItem"},
         {NimboloMenuItem->menuAction(), "MainMenu.NimboloMenuItem"},

@@ -6,6 +6,7 @@
 #include "tools/ToolHooks.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -83,6 +84,9 @@ struct MainFormOptions
     // The ship observations of the run (decoding dialog, exports, GPX file);
     // none: those menu items stay disabled.
     ObservationService* Observations = nullptr;
+    // Opens the History window; without it the window has no history command.
+    std::function<void()> ShowHistory;
+    QIcon HistoryIcon;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -206,6 +210,7 @@ public:
     QToolButton* NewMessageAlarmingToolButton = nullptr;
     QAction* ToolButton4 = nullptr;
     QToolButton* HilfeToolButton = nullptr;
+    QToolButton* HistoryToolButton = nullptr;
     TListBox* ListBox = nullptr;
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
@@ -227,6 +232,7 @@ public:
     QAction* SpeichernMenuItem = nullptr;
     QAction* OeffnenMenuItem = nullptr;
     QAction* DruckenMenuItem = nullptr;
+    QAction* HistoryMenuItem = nullptr;
     QAction* N4 = nullptr;
     QAction* DeleteAllMessageMenuItem = nullptr;
     QAction* N1 = nullptr;

@@ -9,6 +9,7 @@ if(NOT rc EQUAL 0)
 endif()
 foreach(f
     bin/nimbolo
+    bin/nimbolo-history
     share/pc-nimbolo/English.trf
     share/pc-nimbolo/Deutsch.trf
     "share/pc-nimbolo/local publish/index.html"

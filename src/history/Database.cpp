@@ -1,0 +1,75 @@
+#include "history/Database.h"
+
+#include <QAtomicInt>
+#include <QSqlQuery>
+
+namespace {
+// SQLite's primary result codes.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteNotADatabase = 26;
+
+QAtomicInt connectionCount;
+} // namespace
+
+DbFault ClassifyError(const QSqlError& error)
+{
+    if (error.type() == QSqlError::NoError)
+        return DbFault::None;
+    bool ok = false;
+    // The driver reports extended codes; their low byte is the primary code.
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    if (!ok)
+        return DbFault::Other;
+    switch (code) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return DbFault::Busy;
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase:
+        return DbFault::Damaged;
+    case kSqliteFull:
+        return DbFault::DiskFull;
+    default:
+        return DbFault::Other;
+    }
+}
+
+QSqlDatabase OpenConnection(const QString& path, bool reader, QString& connectionName)
+{
+    connectionName = QStringLiteral("nimbolo-history-%1").arg(connectionCount.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    // A writer in another process (the import tool) holds the file for a
+    // moment at most.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return db;
+    if (reader)
+        ExecSql(db, QStringLiteral("PRAGMA query_only = ON"));
+    return db;
+}
+
+void CloseConnection(const QString& connectionName)
+{
+    if (connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool ExecSql(QSqlDatabase& db, const QString& sql, QSqlError* error)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    if (error)
+        *error = query.lastError();
+    return false;
+}

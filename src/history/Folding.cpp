@@ -1,0 +1,44 @@
+#include "history/Folding.h"
+
+QString FoldText(const QString& text, QList<qsizetype>* origin)
+{
+    QString folded;
+    folded.reserve(text.size() + text.size() / 16);
+    if (origin) {
+        origin->clear();
+        origin->reserve(text.size() + text.size() / 16);
+    }
+    auto put = [&](QChar c, qsizetype from) {
+        folded.append(c);
+        if (origin)
+            origin->append(from);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) { // most of every bulletin
+            put(QChar(c >= u'a' && c <= u'z' ? c - 32 : c), i);
+            continue;
+        }
+        switch (c) {
+        case u'\u00C4': // Ä
+        case u'\u00E4': // ä
+            put(u'A', i), put(u'E', i);
+            break;
+        case u'\u00D6': // Ö
+        case u'\u00F6': // ö
+            put(u'O', i), put(u'E', i);
+            break;
+        case u'\u00DC': // Ü
+        case u'\u00FC': // ü
+            put(u'U', i), put(u'E', i);
+            break;
+        case u'\u00DF': // ß
+        case u'\u1E9E': // capital ß
+            put(u'S', i), put(u'S', i);
+            break;
+        default:
+            put(QChar(c).toUpper(), i);
+        }
+    }
+    return folded;
+}

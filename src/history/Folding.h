@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The one spelling the index and the query share: upper case, with Ä, Ö, Ü
+// and ß written out as AE, OE, UE and SS (the radio form), so "Böen",
+// "BOEEN" and "boeen" are the same word. When origin is given, it receives
+// for every folded character the index of the character it came from.
+QString FoldText(const QString& text, QList<qsizetype>* origin = nullptr);

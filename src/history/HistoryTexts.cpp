@@ -1,0 +1,46 @@
+#include "history/HistoryTexts.h"
+
+#include "translation/Localize.h"
+
+namespace {
+QString Text(const char* key, const char* english)
+{
+    const QString text = Translate(QLatin1String(key));
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+} // namespace
+
+namespace HistoryText {
+QString NotOpened(const QString& reason)
+{
+    return Text("History.NotOpened", "The history could not be opened (%1). It is off for this run; "
+                                     "everything else works as before.")
+        .arg(reason);
+}
+
+QString Damaged(const QString& keptAs)
+{
+    return Text("History.Damaged", "The history file was damaged. It has been kept as \"%1\". The history "
+                                   "is off for this run and starts anew at the next start.")
+        .arg(keptAs);
+}
+
+QString DiskFull()
+{
+    return Text("History.DiskFull", "The disk is full: the history cannot keep more bulletins. It is off "
+                                    "for this run; everything else works as before.");
+}
+
+QString Newer()
+{
+    return Text("History.Newer", "The history file was written by a newer version of the program and was "
+                                 "left as it is. The history is off for this run.");
+}
+
+QString Failed(const QString& reason)
+{
+    return Text("History.Failed", "The history stopped after an error (%1). It is off for this run; "
+                                  "everything else works as before.")
+        .arg(reason);
+}
+} // namespace HistoryText

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// What the history tells the user, from the translation table; the English
+// text where there is no table (the command-line tool).
+namespace HistoryText {
+QString NotOpened(const QString& reason);
+QString Damaged(const QString& keptAs);
+QString DiskFull();
+QString Newer();
+QString Failed(const QString& reason);
+} // namespace HistoryText

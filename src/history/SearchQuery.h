@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One thing the user looks for: a word, or a phrase of words in this order.
+// The last word may be a prefix ("BOE*").
+struct SearchTerm
+{
+    QStringList Tokens; // folded
+    bool Prefix = false;
+    bool operator==(const SearchTerm& other) const = default;
+};
+
+// What the user typed, read as plain text: words combine with AND, quotes
+// make a phrase, a trailing "*" a prefix. Nothing else has a meaning: an
+// operator word, a stray quote or a lone "*" is just text (or nothing).
+struct SearchQuery
+{
+    QList<SearchTerm> Terms;
+    bool IsEmpty() const { return Terms.isEmpty(); }
+};
+
+// More words than this are ignored, and a word longer than kMaxTokenLength is
+// looked for by its beginning.
+inline constexpr int kMaxQueryTokens = 64;
+inline constexpr int kMaxTokenLength = 64;
+
+SearchQuery ParseSearchQuery(const QString& text);
+
+// The full-text MATCH expression: every term a quoted phrase of letters and
+// digits only, joined by AND. Empty for an empty query.
+QString FtsMatchExpression(const SearchQuery& query);
+
+struct TextRange
+{
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+    bool operator==(const TextRange& other) const = default;
+};
+
+// The words of a text as the index sees them: runs of letters and digits.
+QList<TextRange> Tokenize(const QString& text);
+
+// Where the query's terms stand in a text (not folded), in text order.
+QList<TextRange> FindTerms(const SearchQuery& query, const QString& text);
+
+// A line of text around the first place a term stands (or the start of the
+// text after its heading lines), white space collapsed, with the places of
+// the terms in it.
+struct Snippet
+{
+    QString Text;
+    QList<TextRange> Marks;
+};
+Snippet MakeSnippet(const SearchQuery& query, const QString& text, int width = 180);

@@ -1,0 +1,175 @@
+#include "historyview/HistoryWords.h"
+
+#include "translation/Localize.h"
+
+#include <QLocale>
+
+namespace {
+QString T(const char* key)
+{
+    return Translate(QLatin1String(key));
+}
+} // namespace
+
+namespace Word {
+QString Caption()
+{
+    return T("History.Caption");
+}
+QString SearchHint()
+{
+    return T("History.SearchHint");
+}
+QString AllTypes()
+{
+    return T("History.AllTypes");
+}
+QString TypeName(int type)
+{
+    return type >= 1 ? Translate(QString::asprintf("Wettertyp.%2.2d", type)) : QString();
+}
+QString From()
+{
+    return T("History.From");
+}
+QString To()
+{
+    return T("History.To");
+}
+QString AllAreas()
+{
+    return T("History.AllAreas");
+}
+QString WarningsOnly()
+{
+    return T("History.WarningsOnly");
+}
+QString ColIssued()
+{
+    return T("History.ColIssued");
+}
+QString ColHeading()
+{
+    return T("History.ColHeading");
+}
+QString ColType()
+{
+    return T("History.ColType");
+}
+QString ColReceived()
+{
+    return T("History.ColReceived");
+}
+QString ColCount()
+{
+    return T("History.ColCount");
+}
+QString ColText()
+{
+    return T("History.ColText");
+}
+QString Receptions(int receptions, int copies)
+{
+    QString text = QString::number(receptions) + QStringLiteral(" \u00D7");
+    if (copies > 1)
+        text += QStringLiteral(", ") + T("History.Copies").arg(copies);
+    return text;
+}
+QString Found(qint64 count)
+{
+    return T("History.Found").arg(QLocale().toString(count));
+}
+QString Searching()
+{
+    return T("History.Searching");
+}
+QString CopyOf(int number, int total, int garbled)
+{
+    return T("History.CopyOf").arg(number).arg(total).arg(garbled);
+}
+QString CopyFrom(const QString& source, const QString& firstUtc)
+{
+    return T("History.CopyFrom").arg(source, firstUtc);
+}
+QString SourceName(int source)
+{
+    switch (source) {
+    case 1:
+        return T("History.SourceReadOut");
+    case 2:
+        return T("History.SourceArchive");
+    case 3:
+        return T("History.SourceFile");
+    default:
+        return T("History.SourceLive");
+    }
+}
+QString Print()
+{
+    return T("History.Print");
+}
+QString Save()
+{
+    return T("History.Save");
+}
+QString Export()
+{
+    return T("History.Export");
+}
+QString ExportSelection()
+{
+    return T("History.ExportSelection");
+}
+QString ExportAll()
+{
+    return T("History.ExportAll");
+}
+QString ExportFilter()
+{
+    return T("History.ExportFilter");
+}
+QString Exported(qint64 count, const QString& path)
+{
+    return T("History.Exported").arg(QLocale().toString(count), path);
+}
+QString ExportFailed(const QString& reason)
+{
+    return T("History.ExportFailed").arg(reason);
+}
+QString DeleteOlder()
+{
+    return T("History.DeleteOlder");
+}
+QString DeleteBefore()
+{
+    return T("History.DeleteBefore");
+}
+QString DeleteQuestion(const QString& date)
+{
+    return T("History.DeleteQuestion").arg(date);
+}
+QString Deleted(qint64 count)
+{
+    return T("History.Deleted").arg(QLocale().toString(count));
+}
+QString ReadError(const QString& reason)
+{
+    return T("History.ReadError").arg(reason);
+}
+QString Bulletins()
+{
+    return T("History.Bulletins");
+}
+QString Timeline()
+{
+    return T("History.Timeline");
+}
+QString Error()
+{
+    return T("ERROR");
+}
+QString TextFilter()
+{
+    return T("MainForm.Textfilter");
+}
+} // namespace Word

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// Every text of the History window, from the translation table.
+namespace Word {
+QString Caption();
+QString SearchHint();
+QString AllTypes();
+QString TypeName(int type); // "" for 0
+QString From();
+QString To();
+QString AllAreas();
+QString WarningsOnly();
+QString ColIssued();
+QString ColHeading();
+QString ColType();
+QString ColReceived();
+QString ColCount();
+QString ColText();
+QString Receptions(int receptions, int copies);
+QString Found(qint64 count);
+QString Searching();
+QString CopyOf(int number, int total, int garbled);
+QString CopyFrom(const QString& source, const QString& firstUtc);
+QString SourceName(int source);
+QString Print();
+QString Save();
+QString Export();
+QString ExportSelection();
+QString ExportAll();
+QString ExportFilter();
+QString Exported(qint64 count, const QString& path);
+QString ExportFailed(const QString& reason);
+QString DeleteOlder();
+QString DeleteBefore();
+QString DeleteQuestion(const QString& date);
+QString Deleted(qint64 count);
+QString ReadError(const QString& reason);
+QString Bulletins();
+QString Timeline();
+QString Error();
+QString TextFilter();
+} // namespace Word
