@@ -1,26 +1,23 @@
 #include "store/LineAssembly.h"
 #include "store/WetterData.h"
 
-#include "receiver/D2XXUnit.h"
+#include "receiver/ReceiverProtocol.h"
 #include "translation/Localize.h"
-
-namespace {
-constexpr int kNewMessageReadSize = 16896;
-} // namespace
 
 int TWetterData::GetNewMessage(StatusBarSink& statusBar)
 {
-    if (!StartBulkCommand('l'))
+    if (Link.Begin({"l", Framing::Bulk}) != LinkStart::Sent)
         return -1;
-    const int count = ReadUsbDevice(kNewMessageReadSize);
+    const int count = Link.Read(kNewMessageReadSize);
     if (count < 3) {
-        CloseReceiver();
+        Link.Close();
         return -1;
     }
     CurrentMessage.clear();
     LineAssembly assembly;
+    const quint8* bytes = Link.Received();
     for (int i = 0; i < count; ++i)
-        assembly.Feed(ReceiveBuffer[i], CurrentMessage);
+        assembly.Feed(bytes[i], CurrentMessage);
     CurrentSource = FilingSource::NewMessage;
     CurrentReceivedUtc = QDateTime();
     const int type = StoreMessage();
@@ -28,6 +25,6 @@ int TWetterData::GetNewMessage(StatusBarSink& statusBar)
     if (type != -1)
         statusBar.SetStatusText(Translate(QStringLiteral("TWetterData.GetNewMessage")) +
                                 QStringLiteral(": ") + TypeNames[type]);
-    CloseReceiver();
+    Link.Close();
     return type;
 }

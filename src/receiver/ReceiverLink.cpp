@@ -1,0 +1,134 @@
+// The channel operations every receiver command rests on, and the one
+// exchange they all use.
+#include "receiver/ReceiverLink.h"
+
+#include "platform/Clock.h"
+#include "receiver/D2XXUnit.h"
+#include "receiver/ReceiverProtocol.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+constexpr int kOpenAttempts = 3;
+constexpr int kOpenRetryPauseMs = 33;
+constexpr int kDeviceInfoSize = 101;
+
+// The description names the receiver in Windows-1252 bytes; "\xE4" is the
+// single byte of the umlaut, so the UTF-8 form does not match.
+bool NamesReceiver(const QByteArray& description)
+{
+    return description.contains("ORVEKAN") || description.contains("Wetterempf\xE4nger");
+}
+} // namespace
+
+bool ReceiverLink::Detect(QByteArray& description)
+{
+    bool opened = false;
+    for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+        opened = Open_USB_Device_By_Serial_Number(kReceiverSerialNumber) == 0;
+        if (!opened)
+            TheClock().Sleep(kOpenRetryPauseMs);
+    }
+    if (!opened)
+        return false;
+
+    char serial[kDeviceInfoSize] = {};
+    char text[kDeviceInfoSize] = {};
+    GetUsbDeviceInfo(serial, text);
+    // The driver is not trusted to end the text inside the buffer.
+    description = QByteArray(text, static_cast<qsizetype>(strnlen(text, kDeviceInfoSize)));
+    const bool result = NamesReceiver(description);
+    CloseUsbDevice();
+    return result;
+}
+
+bool ReceiverLink::Open()
+{
+    if (Open_USB_Device_By_Serial_Number(kReceiverSerialNumber) != 0)
+        return false;
+
+    PortSettings.BaudRate = 460800;
+    PortSettings.DataBits = 8;
+    PortSettings.StopBits = 0;
+    PortSettings.Parity = 0;
+    PortSettings.FlowControl = 512; // DTR/DSR handshake
+
+    const bool configured = SetUsbBaudRate() == 0 && SetUsbDataCharacteristics() == 0 && SetUsbDtr() == 0 &&
+                            SetUsbFlowControl() == 0 && SetUsbTimeouts(kOpenTimeoutMs, kOpenTimeoutMs) == 0;
+    if (!configured) {
+        CloseUsbDevice();
+        return false;
+    }
+    return true;
+}
+
+bool ReceiverLink::Close()
+{
+    return CloseUsbDevice() == 0;
+}
+
+int ReceiverLink::QueuedByteCount()
+{
+    if (GetUsbQueueStatus() != 0)
+        return -1;
+    return static_cast<int>(std::min<quint32>(QueuedBytes, INT_MAX));
+}
+
+LinkStart ReceiverLink::Begin(const LinkRequest& request, bool* closedAfterShortWrite)
+{
+    if (request.framing != Framing::Held && !Open())
+        return LinkStart::NoChannel;
+    if (request.framing == Framing::Short) {
+        PurgeUsbTx();
+        SetUsbTimeouts(kShortReplyTimeoutMs, kShortReplyTimeoutMs);
+    } else if (request.framing == Framing::Bulk) {
+        PurgeUsbTx();
+        SetUsbTimeouts(kBulkFirstTimeoutMs, kBulkWriteTimeoutMs);
+    }
+    const int count = static_cast<int>(std::min<qsizetype>(request.bytes.size(), kUsbBufferSize));
+    std::memcpy(TransmitBuffer, request.bytes.constData(), static_cast<size_t>(count));
+    if (WriteUsbDevice(count) != count) {
+        const bool closed = Close();
+        if (closedAfterShortWrite)
+            *closedAfterShortWrite = closed;
+        return LinkStart::NotSent;
+    }
+    return LinkStart::Sent;
+}
+
+LinkReply ReceiverLink::Exchange(const LinkRequest& request)
+{
+    LinkReply reply;
+    // Not sent: closed already (or never opened), and closed tells how.
+    if (Begin(request, &reply.closed) != LinkStart::Sent)
+        return reply;
+    reply.sent = true;
+    if (request.pauseMs > 0)
+        TheClock().Sleep(request.pauseMs);
+    if (request.purgeAfterPause)
+        PurgeUsbTx();
+    if (request.replyLength > 0) {
+        const int delivered = ReadUsbDevice(request.replyLength);
+        reply.bytes = QByteArray(reinterpret_cast<const char*>(ReceiveBuffer), delivered);
+    }
+    if (request.framing != Framing::Held)
+        reply.closed = Close();
+    return reply;
+}
+
+int ReceiverLink::Read(int count)
+{
+    return ReadUsbDevice(count);
+}
+
+const quint8* ReceiverLink::Received()
+{
+    return ReceiveBuffer;
+}
+
+void ReceiverLink::UseChunkTimeouts()
+{
+    SetUsbTimeouts(kBulkChunkTimeoutMs, kBulkWriteTimeoutMs);
+}
