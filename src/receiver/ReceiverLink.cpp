@@ -13,7 +13,6 @@
 namespace {
 constexpr int kOpenAttempts = 3;
 constexpr int kOpenRetryPauseMs = 33;
-constexpr int kDeviceInfoSize = 101;
 
 // The description names the receiver in Windows-1252 bytes; "\xE4" is the
 // single byte of the umlaut, so the UTF-8 form does not match.

@@ -11,17 +11,10 @@
 
 namespace {
 constexpr quint32 kHandle = 1;
-constexpr int kFailure = 1;
+constexpr int kFailure = UsbStatus::kInvalidHandle;
 // A port named by hand that carries no USB information stands for the
 // receiver (the emulator's pseudo-terminal); it identifies itself so.
 constexpr char kNamedPortDescription[] = "ORVEKAN Nimbolo (serial port)";
-
-void CopyZeroTerminated(char* target, const QByteArray& text)
-{
-    const int n = std::min<int>(text.size(), 100);
-    std::memcpy(target, text.constData(), static_cast<size_t>(n));
-    target[n] = '\0';
-}
 } // namespace
 
 SerialPortDriver::SerialPortDriver(QString portName) : namedPort_(std::move(portName)) {}
