@@ -39,7 +39,7 @@ QString SerialPortDriver::SearchPort(const QByteArray& serial)
     // /dev/serial/by-id: the list is made again only when those entries change.
 #ifdef Q_OS_LINUX
     const QStringList ids =
-        QDir(QStringLiteral("/dev/serial/by-id"))
+        QDir(search_.byIdFolder)
             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (searched_ && ids == lastIds_ && serial == lastSerial_)
         return lastFound_;
@@ -47,7 +47,7 @@ QString SerialPortDriver::SearchPort(const QByteArray& serial)
 #endif
     searched_ = true;
     lastSerial_ = serial;
-    lastFound_ = FindPortBySerialNumber(serial);
+    lastFound_ = search_.find ? search_.find(serial) : FindPortBySerialNumber(serial);
     return lastFound_;
 }
 
