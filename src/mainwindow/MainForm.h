@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -110,6 +111,14 @@ public:
     void ShowHtml(const QString& path);
     void ProtectWindow();
     void UnProtectWindow();
+    // While the program waits for the receiver (read-out, new message, the
+    // confirmations after deleting and sizing its memory) the window repaints
+    // and shows what it waits for, but takes no command: it is protected, the
+    // poll loop does not tick and the firmware window asks nothing. The end
+    // puts back what was enabled before.
+    void BeginReceiverWait();
+    void EndReceiverWait();
+    bool WaitingForReceiver() const { return receiverWait_; }
     // Extended memory in use: the check mark and how many messages a type shows.
     void ApplyMemoryInUse();
     bool IsWindowsNT() const;
@@ -274,6 +283,14 @@ private:
     int alarmingImage_ = kImageAlarmOff;
     int storedItemIndex_ = -1;
     int listWidth_ = 265;
+    bool receiverWait_ = false;
+    // What the wait found, to be put back after it.
+    struct BeforeWait
+    {
+        bool timer = false, toolBar = false, list = false, datei = false, nimbolo = false, optionen = false,
+             hilfe = false, firmware = false;
+        QPointer<QWidget> focus; // where the keyboard was
+    } beforeWait_;
 };
 
 extern TMainForm* MainForm;

@@ -119,15 +119,20 @@ bool ReceiverLink::SwitchOff()
 
 // Waits for the receiver to confirm a long job with the command letter; every
 // round tells the caller, so the user sees it working. Gives up after
-// kConfirmWaitLimitMs of clock time.
-bool ReceiverLink::AwaitConfirmation(quint8 letter, const std::function<void()>& round)
+// kConfirmWaitLimitMs of clock time. A round is a pause and the time a short
+// reply may take; the waits are the link's own, so the driver's reads never
+// wait.
+bool ReceiverLink::AwaitConfirmation(quint8 letter, const std::function<void()>& round, EventPump* pump)
 {
+    BusyScope busy(*this);
+    SetUsbTimeouts(0, kShortReplyTimeoutMs);
     const qint64 start = TheClock().NowMs();
     for (;;) {
-        TheClock().Sleep(kConfirmPollMs);
+        Pause(kConfirmPollMs, pump);
         if (round)
             round();
-        if (Read(1) == 1 && Received()[0] == letter) {
+        AwaitBytes(TheClock().NowMs() + kShortReplyTimeoutMs, pump);
+        if (ReadUsbDevice(1) == 1 && ReceiveBuffer[0] == letter) {
             Close();
             return true;
         }
@@ -138,20 +143,20 @@ bool ReceiverLink::AwaitConfirmation(quint8 letter, const std::function<void()>&
     }
 }
 
-bool ReceiverLink::ClearMemory(const std::function<void()>& round)
+bool ReceiverLink::ClearMemory(const std::function<void()>& round, EventPump* pump)
 {
     if (Begin({"c"}) != LinkStart::Sent)
         return false;
-    return AwaitConfirmation('c', round);
+    return AwaitConfirmation('c', round, pump);
 }
 
-bool ReceiverLink::SetMemorySize(int pages, const std::function<void()>& round)
+bool ReceiverLink::SetMemorySize(int pages, const std::function<void()>& round, EventPump* pump)
 {
     QByteArray bytes("u");
     bytes.append(static_cast<char>(pages & 0xFF)).append(static_cast<char>((pages >> 8) & 0xFF));
     if (Begin({bytes}) != LinkStart::Sent)
         return false;
-    return AwaitConfirmation('u', round);
+    return AwaitConfirmation('u', round, pump);
 }
 
 std::optional<quint8> ReceiverLink::QueryFirmwareVersion()

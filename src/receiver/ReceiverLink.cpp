@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace {
+// The longest the window goes without handling its events while the link
+// waits for the receiver.
+constexpr int kWaitSliceMs = 20;
 constexpr int kOpenAttempts = 3;
 constexpr int kOpenRetryPauseMs = 33;
 
@@ -22,8 +25,14 @@ bool NamesReceiver(const QByteArray& description)
 }
 } // namespace
 
+ReceiverLink::ReceiverLink() : chunk_(new quint8[kUsbBufferSize]) {}
+
+ReceiverLink::~ReceiverLink() = default;
+
 bool ReceiverLink::Detect(QByteArray& description)
 {
+    if (Busy())
+        return false;
     bool opened = false;
     for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
         opened = Open_USB_Device_By_Serial_Number(kReceiverSerialNumber) == 0;
@@ -45,6 +54,8 @@ bool ReceiverLink::Detect(QByteArray& description)
 
 bool ReceiverLink::Open()
 {
+    if (Busy())
+        return false;
     if (Open_USB_Device_By_Serial_Number(kReceiverSerialNumber) != 0)
         return false;
 
@@ -77,6 +88,8 @@ int ReceiverLink::QueuedByteCount()
 
 LinkStart ReceiverLink::Begin(const LinkRequest& request, bool* closedAfterShortWrite)
 {
+    if (Busy())
+        return LinkStart::NoChannel; // another command holds the channel
     if (request.framing != Framing::Held && !Open())
         return LinkStart::NoChannel;
     if (request.framing == Framing::Short) {
@@ -117,14 +130,75 @@ LinkReply ReceiverLink::Exchange(const LinkRequest& request)
     return reply;
 }
 
-int ReceiverLink::Read(int count)
+void ReceiverLink::Pause(int ms, EventPump* pump)
 {
-    return ReadUsbDevice(count);
+    const qint64 end = TheClock().NowMs() + ms;
+    for (qint64 left = ms; left > 0; left = end - TheClock().NowMs()) {
+        if (pump)
+            pump->ProcessPendingEvents();
+        TheClock().Sleep(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
+    }
 }
 
-const quint8* ReceiverLink::Received()
+int ReceiverLink::AwaitBytes(qint64 deadline, EventPump* pump)
 {
-    return ReceiveBuffer;
+    for (;;) {
+        const int waiting = QueuedByteCount();
+        if (waiting != 0)
+            return waiting;
+        const qint64 left = deadline - TheClock().NowMs();
+        if (left <= 0)
+            return 0;
+        if (pump)
+            pump->ProcessPendingEvents();
+        TheClock().Sleep(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
+    }
+}
+
+int ReceiverLink::TakeWaiting(int waiting, int offset, int count)
+{
+    // Only what has arrived: the read returns at once.
+    const int delivered = ReadUsbDevice(std::min(waiting, count - offset));
+    std::memcpy(chunk_.get() + offset, ReceiveBuffer, static_cast<size_t>(std::max(delivered, 0)));
+    return std::max(delivered, 0);
+}
+
+int ReceiverLink::ReadChunk(int count, int timeoutMs, EventPump* pump)
+{
+    count = std::clamp(count, 0, kUsbBufferSize);
+    const qint64 deadline = TheClock().NowMs() + timeoutMs;
+    int total = 0;
+    while (total < count) {
+        const int waiting = AwaitBytes(deadline, pump);
+        if (waiting <= 0)
+            break;
+        const int delivered = TakeWaiting(waiting, total, count);
+        if (delivered == 0)
+            break;
+        total += delivered;
+    }
+    return total;
+}
+
+int ReceiverLink::ReadUntilSilent(int count, int firstMs, int silenceMs, EventPump* pump,
+                                  const std::function<void(int)>& progress)
+{
+    count = std::clamp(count, 0, kUsbBufferSize);
+    qint64 deadline = TheClock().NowMs() + firstMs;
+    int total = 0;
+    while (total < count) {
+        const int waiting = AwaitBytes(deadline, pump);
+        if (waiting <= 0)
+            break;
+        const int delivered = TakeWaiting(waiting, total, count);
+        if (delivered == 0)
+            break;
+        total += delivered;
+        if (progress)
+            progress(total);
+        deadline = TheClock().NowMs() + silenceMs;
+    }
+    return total;
 }
 
 void ReceiverLink::UseChunkTimeouts()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/EventPump.h"
+
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // How a command uses the channel before its bytes go out.
@@ -38,9 +41,33 @@ enum class LinkStart { NoChannel, NotSent, Sent };
 // channel of D2XXUnit, and every receiver command on top of one exchange.
 // Results are plain values; the caller decides what they mean for the store
 // and what the user sees.
+//
+// The long waits (a transfer, a confirmation) never block the window: they
+// wait on the clock in short slices and let the event pump run between them.
+// Meanwhile the link is busy and refuses any other command at once, without
+// touching the channel.
 class ReceiverLink
 {
 public:
+    ReceiverLink();
+    ~ReceiverLink();
+    ReceiverLink(const ReceiverLink&) = delete;
+    ReceiverLink& operator=(const ReceiverLink&) = delete;
+
+    // Marks the link busy for the length of a long command.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(ReceiverLink& link) : link_(link) { ++link_.busy_; }
+        ~BusyScope() { --link_.busy_; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        ReceiverLink& link_;
+    };
+    bool Busy() const { return busy_ > 0; }
+
     // --- the channel
     // True when the receiver is attached and names itself in its USB
     // description (returned in description); the channel is closed after.
@@ -56,9 +83,17 @@ public:
     LinkStart Begin(const LinkRequest& request, bool* closedAfterShortWrite = nullptr);
     // Begin, then the pause, the reply and the close.
     LinkReply Exchange(const LinkRequest& request);
-    // Up to count bytes of a bulk transfer, into the link's receive buffer.
-    int Read(int count);
-    static const quint8* Received();
+    // --- bulk transfers, after Begin with Framing::Bulk; the bytes land in
+    // Chunk().
+    // Up to count bytes, as one read with a time-out of timeoutMs would
+    // deliver them.
+    int ReadChunk(int count, int timeoutMs, EventPump* pump);
+    // Up to count bytes: the first may take firstMs to come, then the
+    // transfer ends when the line has been silent for silenceMs. progress
+    // hears the total after every piece.
+    int ReadUntilSilent(int count, int firstMs, int silenceMs, EventPump* pump,
+                        const std::function<void(int)>& progress = {});
+    const quint8* Chunk() const { return chunk_.get(); }
     // After the first chunk of a read-out: the receiver's time between chunks.
     void UseChunkTimeouts();
 
@@ -80,8 +115,8 @@ public:
     bool SwitchOff();
     // Long jobs of the receiver, confirmed with the command letter; waiting
     // calls round once per round of the wait.
-    bool ClearMemory(const std::function<void()>& round);
-    bool SetMemorySize(int pages, const std::function<void()>& round);
+    bool ClearMemory(const std::function<void()>& round, EventPump* pump = nullptr);
+    bool SetMemorySize(int pages, const std::function<void()>& round, EventPump* pump = nullptr);
     std::optional<quint8> QueryFirmwareVersion();
     struct Memory
     {
@@ -97,5 +132,15 @@ public:
     std::optional<BatteryType> QueryBatteryType();
 
 private:
-    bool AwaitConfirmation(quint8 letter, const std::function<void()>& round);
+    bool AwaitConfirmation(quint8 letter, const std::function<void()>& round, EventPump* pump);
+    // Waits until bytes wait in the receive queue or the clock reaches
+    // deadline; the bytes waiting, 0 when none came, -1 when the channel
+    // failed.
+    int AwaitBytes(qint64 deadline, EventPump* pump);
+    void Pause(int ms, EventPump* pump);
+    // What waits in the queue, up to count, appended to the chunk at offset.
+    int TakeWaiting(int waiting, int offset, int count);
+
+    int busy_ = 0;
+    std::unique_ptr<quint8[]> chunk_;
 };

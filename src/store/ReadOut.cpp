@@ -16,21 +16,25 @@ int TWetterData::ReadDataNimbolo(StatusBarSink& statusBar)
         statusBar.SetStatusText(QString());
         return -1;
     }
+    ReceiverLink::BusyScope busy(Link);
     statusBar.SetStatusText(key);
     statusBar.RepaintStatusBar();
 
-    // Transfer, chunk by chunk, straight into the image.
+    // Transfer, chunk by chunk, straight into the image. The receiver may
+    // take a while to start, then each chunk must follow the one before
+    // within the time between chunks.
     qint64 total = 0;
     const int maxChunks = std::max(MemoryPagesInUse, 0) / kPagesPerChunk + 1;
     for (int chunk = 0; chunk < maxChunks; ++chunk) {
-        const int count = Link.Read(kReadOutChunkSize);
+        const int count =
+            Link.ReadChunk(kReadOutChunkSize, chunk == 0 ? kBulkFirstTimeoutMs : kBulkChunkTimeoutMs, Events);
         if (chunk == 0)
             Link.UseChunkTimeouts();
         if (count <= 0)
             break;
         if (total + count > kMemoryImageSize)
             break;
-        std::memcpy(MemoryImage.get() + total, Link.Received(), static_cast<size_t>(count));
+        std::memcpy(MemoryImage.get() + total, Link.Chunk(), static_cast<size_t>(count));
         total += count;
         statusBar.SetStatusText(key + QStringLiteral(": ") + QString::number(total) +
                                 QStringLiteral(" Bytes"));

@@ -98,7 +98,7 @@ std::function<void()> DotPerRound(StatusBarSink& statusBar)
 
 bool TWetterData::ClearMemory(StatusBarSink& statusBar)
 {
-    return Link.ClearMemory(DotPerRound(statusBar));
+    return Link.ClearMemory(DotPerRound(statusBar), Events);
 }
 
 quint8 TWetterData::QueryFirmwareVersion()
@@ -112,7 +112,7 @@ quint8 TWetterData::QueryFirmwareVersion()
 
 bool TWetterData::SetMemorySize(int pages, StatusBarSink& statusBar)
 {
-    return Link.SetMemorySize(pages, DotPerRound(statusBar));
+    return Link.SetMemorySize(pages, DotPerRound(statusBar), Events);
 }
 
 bool TWetterData::QueryMemory()

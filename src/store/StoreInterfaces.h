@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EventPump.h"
+
 #include <QString>
 
 // The third panel of the main window's status bar, as the store and the
@@ -13,14 +15,6 @@ public:
     virtual void SetStatusText(const QString& text) = 0;
     virtual void RepaintStatusBar() = 0;
     void AppendStatusText(const QString& text) { SetStatusText(StatusText() + text); }
-};
-
-// Lets the window system handle pending events during long transfers.
-class EventPump
-{
-public:
-    virtual ~EventPump() = default;
-    virtual void ProcessPendingEvents() = 0;
 };
 
 // A status panel that only keeps its text: for tests and for callers without

@@ -77,6 +77,19 @@ void SimulatedLine::StopLive()
     }
 }
 
+void SimulatedLine::Die()
+{
+    dead_ = true;
+    budget_ = -1;
+    out_.clear();
+}
+
+void SimulatedLine::DieWhenSpent()
+{
+    if (budget_ == 0)
+        Die();
+}
+
 void SimulatedLine::Revive()
 {
     dead_ = false;
@@ -118,9 +131,7 @@ qsizetype SimulatedLine::Take(quint8* buffer, qsizetype count)
         if (budget_ >= 0) {
             budget_ -= n;
             if (budget_ == 0) {
-                dead_ = true;
-                budget_ = -1;
-                out_.clear();
+                Die();
                 break;
             }
         }

@@ -31,9 +31,11 @@ public:
     void Clear() { out_.clear(); }
 
     // The line goes dead after count more bytes (-1: never); Dead() tells
-    // once it has.
+    // once it has. A line with nothing left to deliver dies when it is next
+    // read or asked how much waits.
     void DieAfter(qint64 count) { budget_ = count; }
     bool Dead() const { return dead_; }
+    void DieWhenSpent();
     void Revive();
 
     // Bytes that have arrived and wait to be read.
@@ -59,6 +61,7 @@ private:
     };
 
     void Queue(Burst burst);
+    void Die();
     double NextArrival() const;
     qsizetype Take(quint8* buffer, qsizetype count);
 

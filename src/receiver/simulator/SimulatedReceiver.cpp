@@ -347,6 +347,7 @@ int SimulatedReceiver::SetTimeouts(quint32 handle, quint32 readMs, quint32)
 
 quint32 SimulatedReceiver::QueuedNow()
 {
+    line_.DieWhenSpent();
     Update();
     return static_cast<quint32>(line_.Available());
 }
@@ -355,8 +356,11 @@ int SimulatedReceiver::GetQueueStatus(quint32 handle, quint32* count)
 {
     if (Configured(handle) != kOk)
         return kInvalidHandle;
+    const quint32 waiting = QueuedNow();
+    if (!present_)
+        return kIoError; // unplugged just now
     if (count)
-        *count = QueuedNow();
+        *count = waiting;
     return kOk;
 }
 
