@@ -19,6 +19,7 @@ class QLockFile;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
+class QProgressBar;
 class QSplitter;
 class QStatusBar;
 class QStyleOptionViewItem;
@@ -172,6 +173,7 @@ public:
     QString StatusText() const override;
     void SetStatusText(const QString& text) override;
     void RepaintStatusBar() override;
+    void ShowProgress(qint64 done, qint64 total) override;
     void ProcessPendingEvents() override;
 
     // --- the text view as lines of 8-bit text
@@ -205,10 +207,11 @@ public:
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QStatusBar* StatusBar = nullptr;
-    QLabel* ClockPanel = nullptr;      // panel 0
-    TPowerPanel* PowerPanel = nullptr; // panel 1
-    QLabel* StatusPanel = nullptr;     // panel 2
-    QString OpenDialogFilter;          // filter of the open and save dialogs
+    QLabel* ClockPanel = nullptr;            // panel 0
+    TPowerPanel* PowerPanel = nullptr;       // panel 1
+    QLabel* StatusPanel = nullptr;           // panel 2
+    QProgressBar* ReadOutProgress = nullptr; // beside panel 2 while the memory is read
+    QString OpenDialogFilter;                // filter of the open and save dialogs
     QString SaveDialogFilter;
     QList<QPixmap> ImageList;
     QTimer* TickerTimer = nullptr;
@@ -260,6 +263,7 @@ private:
     void CreateComponents();
     void CreateMenus();
     void CreateToolBar();
+    void CreateReadOutProgress();
     void ConnectHandlers();
     // Enter and double clicks in the text view reach MemoKeyPress and MemoDoppelKlick.
     void ConnectMemoEvents();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -209,6 +210,29 @@ void TMainForm::EndReceiverWait()
     if (b.focus && b.focus->isEnabled() && b.focus->isVisible())
         b.focus->setFocus();
     beforeWait_.focus = nullptr;
+}
+
+void TMainForm::CreateReadOutProgress()
+{
+    // On the right of the status bar, so the status texts keep their place.
+    ReadOutProgress = new QProgressBar;
+    ReadOutProgress->setObjectName(QStringLiteral("ReadOutProgress"));
+    ReadOutProgress->setRange(0, 1000);
+    ReadOutProgress->setTextVisible(true);
+    ReadOutProgress->setFixedWidth(160);
+    ReadOutProgress->setMaximumHeight(16);
+    ReadOutProgress->hide();
+    StatusBar->addPermanentWidget(ReadOutProgress);
+}
+
+void TMainForm::ShowProgress(qint64 done, qint64 total)
+{
+    if (total <= 0) {
+        ReadOutProgress->hide();
+        return;
+    }
+    ReadOutProgress->setValue(static_cast<int>(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+    ReadOutProgress->show();
 }
 
 void TMainForm::BringToFront()

@@ -25,6 +25,10 @@ int TWetterData::ReadDataNimbolo(StatusBarSink& statusBar)
     // within the time between chunks.
     qint64 total = 0;
     const int maxChunks = std::max(MemoryPagesInUse, 0) / kPagesPerChunk + 1;
+    // What the receiver holds at most, for the progress shown: a full memory
+    // takes about 47 s.
+    const qint64 expected = std::min<qint64>(qint64(std::max(MemoryPagesInUse, 0)) * 264, kMemoryImageSize);
+    statusBar.ShowProgress(0, std::max<qint64>(expected, 1));
     for (int chunk = 0; chunk < maxChunks; ++chunk) {
         const int count =
             Link.ReadChunk(kReadOutChunkSize, chunk == 0 ? kBulkFirstTimeoutMs : kBulkChunkTimeoutMs, Events);
@@ -38,12 +42,15 @@ int TWetterData::ReadDataNimbolo(StatusBarSink& statusBar)
         total += count;
         statusBar.SetStatusText(key + QStringLiteral(": ") + QString::number(total) +
                                 QStringLiteral(" Bytes"));
+        statusBar.ShowProgress(total, std::max(expected, total));
         statusBar.RepaintStatusBar();
         if (count < kReadOutChunkSize)
             break;
         if (Events)
             Events->ProcessPendingEvents();
     }
+    // Done moving bytes, whatever the estimate said.
+    statusBar.ShowProgress(1, 1);
 
     statusBar.SetStatusText(key + QLatin1Char(' '));
     statusBar.RepaintStatusBar();
@@ -53,5 +60,6 @@ int TWetterData::ReadDataNimbolo(StatusBarSink& statusBar)
 
     Link.Close();
     statusBar.SetStatusText(QString());
+    statusBar.ShowProgress(0, 0);
     return result;
 }

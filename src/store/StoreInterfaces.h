@@ -14,6 +14,13 @@ public:
     virtual QString StatusText() const = 0;
     virtual void SetStatusText(const QString& text) = 0;
     virtual void RepaintStatusBar() = 0;
+    // How far a long transfer has come, beside the text: done of total
+    // bytes; total 0 takes the display away.
+    virtual void ShowProgress(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
     void AppendStatusText(const QString& text) { SetStatusText(StatusText() + text); }
 };
 

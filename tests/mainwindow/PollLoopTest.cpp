@@ -88,12 +88,16 @@ TEST_F(PollLoopTest, AReceiverPluggedInIsReadOutWithTheWindowProtected)
     ASSERT_GT(receiver->LoadMessagesFromFolder(RuntimeFile(QStringLiteral("demo"))), 10);
     receiver->SetPresent(true);
     ProtectionProbe probe(f);
+    int barShown = 0;
+    probe.during = [&] { barShown += !f.ReadOutProgress->isHidden(); };
     WetterData->Events = &probe;
 
     Tick();
     WetterData->Events = &f;
     EXPECT_GT(probe.calls, 0); // the read-out took more than one chunk
     EXPECT_FALSE(probe.anythingOpen);
+    EXPECT_EQ(barShown, probe.calls); // beside the texts all along
+    EXPECT_TRUE(f.ReadOutProgress->isHidden());
     EXPECT_TRUE(
         probe.statusTexts.value(0).startsWith(Translate(QStringLiteral("TWetterData.ReadDataNimbolo"))));
 

@@ -26,9 +26,11 @@ public:
         history.append(t);
     }
     void RepaintStatusBar() override { ++repaints; }
+    void ShowProgress(qint64 done, qint64 total) override { progress.append({done, total}); }
     QString text;
     QStringList history;
     int repaints = 0;
+    QList<std::pair<qint64, qint64>> progress;
 };
 
 QByteArray Bulletin(const QByteArray& first, const QByteArray& heading, int size = 0)
@@ -172,6 +174,33 @@ TEST_F(Transfer, ChunkCountFollowsTheMemoryInUse)
     EXPECT_TRUE(status.history.contains("Reading: " + QString::number(18 * 7920) + " Bytes"));
     EXPECT_FALSE(status.history.contains("Reading: " + QString::number(19 * 7920) + " Bytes"));
     EXPECT_EQ(std::memcmp(store->MemoryImage.get(), sim.MemoryImage().constData(), 18 * 7920), 0);
+}
+
+// Beside the texts, the bytes moved against what the memory in use holds;
+// full when the transfer is done, gone at the end.
+TEST_F(Transfer, ReadOutShowsItsProgress)
+{
+    QList<QByteArray> many;
+    for (int i = 0; i < 30; ++i)
+        many.append(Bulletin(QByteArray::number(i), "FQEN51", 1500));
+    sim.SetMessages(many); // about 45,000 bytes of 512 pages
+    store->ReadDataNimbolo(status);
+    const qint64 image = sim.MemoryImage().size();
+    ASSERT_GE(status.progress.size(), 4);
+    EXPECT_EQ(status.progress.first(), (std::pair<qint64, qint64>(0, 512 * 264)));
+    for (qsizetype i = 1; i + 2 < status.progress.size(); ++i) {
+        EXPECT_GT(status.progress[i].first, status.progress[i - 1].first);
+        EXPECT_EQ(status.progress[i].second, 512 * 264);
+    }
+    EXPECT_EQ(status.progress[status.progress.size() - 3].first, image);
+    EXPECT_EQ(status.progress[status.progress.size() - 2], (std::pair<qint64, qint64>(1, 1)));
+    EXPECT_EQ(status.progress.last().second, 0);
+
+    // Nothing to read: no bar at all.
+    status.progress.clear();
+    sim.InjectFault(SimulatedReceiver::Fault::Absent);
+    store->ReadDataNimbolo(status);
+    EXPECT_TRUE(status.progress.isEmpty());
 }
 
 TEST_F(Transfer, ImageNeverOverflows)
