@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "translation/Localize.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "synop/Synop.h"
 #include "translation/Localize.h"

@@ -3,7 +3,7 @@
 // save and load of a full store (500 messages of about 2 KB each).
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 
 #include <QCoreApplication>

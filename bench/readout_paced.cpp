@@ -3,7 +3,7 @@
 // read-out took against the line's time for the bytes moved.
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 
 #include <QCoreApplication>

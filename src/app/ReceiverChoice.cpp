@@ -5,7 +5,7 @@
 #include "receiver/drivers/AutoDriver.h"
 #include "receiver/drivers/FtdiDriver.h"
 #include "receiver/drivers/SerialPortDriver.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

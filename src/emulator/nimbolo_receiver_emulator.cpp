@@ -4,7 +4,7 @@
 // back at the line's pace, in real time.
 #include "platform/Clock.h"
 #include "platform/Folders.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

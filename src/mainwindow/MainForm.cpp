@@ -123,6 +123,7 @@ void TMainForm::CreateComponents()
     StatusBar->addWidget(ClockPanel);
     StatusBar->addWidget(PowerPanel);
     StatusBar->addWidget(StatusPanel, 1);
+    CreateReadOutProgress();
     setStatusBar(StatusBar);
 
     TickerTimer = new QTimer(this);

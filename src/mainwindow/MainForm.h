@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class QLockFile;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
+class QProgressBar;
 class QSplitter;
 class QStatusBar;
 class QStyleOptionViewItem;
@@ -123,6 +125,14 @@ public:
     void ShowHtml(const QString& path);
     void ProtectWindow();
     void UnProtectWindow();
+    // While the program waits for the receiver (read-out, new message, the
+    // confirmations after deleting and sizing its memory) the window repaints
+    // and shows what it waits for, but takes no command: it is protected, the
+    // poll loop does not tick and the firmware window asks nothing. The end
+    // puts back what was enabled before.
+    void BeginReceiverWait();
+    void EndReceiverWait();
+    bool WaitingForReceiver() const { return receiverWait_; }
     // Extended memory in use: the check mark and how many messages a type shows.
     void ApplyMemoryInUse();
     bool IsWindowsNT() const;
@@ -179,6 +189,7 @@ public:
     QString StatusText() const override;
     void SetStatusText(const QString& text) override;
     void RepaintStatusBar() override;
+    void ShowProgress(qint64 done, qint64 total) override;
     void ProcessPendingEvents() override;
 
     // --- the text view as lines of 8-bit text
@@ -215,10 +226,11 @@ public:
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QStatusBar* StatusBar = nullptr;
-    QLabel* ClockPanel = nullptr;      // panel 0
-    TPowerPanel* PowerPanel = nullptr; // panel 1
-    QLabel* StatusPanel = nullptr;     // panel 2
-    QString OpenDialogFilter;          // filter of the open and save dialogs
+    QLabel* ClockPanel = nullptr;            // panel 0
+    TPowerPanel* PowerPanel = nullptr;       // panel 1
+    QLabel* StatusPanel = nullptr;           // panel 2
+    QProgressBar* ReadOutProgress = nullptr; // beside panel 2 while the memory is read
+    QString OpenDialogFilter;                // filter of the open and save dialogs
     QString SaveDialogFilter;
     QList<QPixmap> ImageList;
     QTimer* TickerTimer = nullptr;
@@ -273,6 +285,7 @@ private:
     void CreateComponents();
     void CreateMenus();
     void CreateToolBar();
+    void CreateReadOutProgress();
     void ConnectHandlers();
     // Enter and double clicks in the text view reach MemoKeyPress and MemoDoppelKlick.
     void ConnectMemoEvents();
@@ -302,6 +315,14 @@ private:
     static constexpr int kDesignListWidth = 265;
     int listWidth_ = kDesignListWidth;
     bool listWidthChosen_ = false; // by the settings or by moving the splitter
+    bool receiverWait_ = false;
+    // What the wait found, to be put back after it.
+    struct BeforeWait
+    {
+        bool timer = false, toolBar = false, list = false, datei = false, nimbolo = false, optionen = false,
+             hilfe = false, firmware = false;
+        QPointer<QWidget> focus; // where the keyboard was
+    } beforeWait_;
 };
 
 extern TMainForm* MainForm;

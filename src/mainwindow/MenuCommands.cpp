@@ -99,10 +99,12 @@ void TMainForm::DeleteAllMessageMenuItemClick()
 
     SetStatusText(WaitText());
     RepaintStatusBar();
+    BeginReceiverWait();
     WetterData->ClearAllMessages();
     if (WetterData->DetectReceiver())
         WetterData->ClearMemory(*this);
     WetterData->ResetNewFlags();
+    EndReceiverWait();
     SelectRow(-1);
     ClearMemo();
     ListBox->viewport()->update();
@@ -117,7 +119,10 @@ void TMainForm::erweitertenSpeichernutzenMenuItemClick()
     SetStatusText(WaitText());
     RepaintStatusBar();
     const int pages = Tools.MemoryConfig->TrackBar1->value();
-    if (WetterData->SetMemorySize(pages, *this)) {
+    BeginReceiverWait();
+    const bool sized = WetterData->SetMemorySize(pages, *this);
+    EndReceiverWait();
+    if (sized) {
         WetterData->QueryMemory(); // on failure the previous values stay
         ApplyMemoryInUse();
     }

@@ -4,18 +4,24 @@
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/MainFormWidgets.h"
+#include "tools/FirmwHardw.h"
 #include "translation/Localize.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
 void TMainForm::TickerTimerTimer()
 {
+    // A tick that comes while the program waits for the receiver (the
+    // window's events run meanwhile) would start a second command.
+    if (receiverWait_)
+        return;
     const bool found = WetterData->DetectReceiver();
     if (found && !Connected)
         FirstSeenSteps();
@@ -49,7 +55,9 @@ void TMainForm::TickerTimerTimer()
             WetterData->QueryBattery(PowerText);
             RepaintStatusBar();
             if (WetterData->QueryNewMessage()) {
+                BeginReceiverWait();
                 const int type = WetterData->GetNewMessage(*this);
+                EndReceiverWait();
                 ShowStoredType(type);
                 ListBox->viewport()->update();
             }
@@ -96,9 +104,10 @@ void TMainForm::FirstSeenSteps()
         }
     }
 
-    ProtectWindow();
+    BeginReceiverWait();
     const int type = WetterData->ReadDataNimbolo(*this);
-    UnProtectWindow();
+    EndReceiverWait();
+    UnProtectWindow(); // the receiver is here: everything opens, the start phase's locks too
 
     ShowStoredType(type);
     SetStatusText(version);
@@ -163,6 +172,67 @@ void TMainForm::UnProtectWindow()
     ToolBar->setEnabled(true);
     ListBox->setEnabled(true);
     TickerTimer->start();
+}
+
+void TMainForm::BeginReceiverWait()
+{
+    BeforeWait& b = beforeWait_;
+    b.timer = TickerTimer->isActive();
+    b.toolBar = ToolBar->isEnabled();
+    b.list = ListBox->isEnabled();
+    b.datei = MenuItemDatei->menuAction()->isEnabled();
+    b.nimbolo = NimboloMenuItem->menuAction()->isEnabled();
+    b.optionen = OptionenMenuItem->menuAction()->isEnabled();
+    b.hilfe = HilfeMenuItem->menuAction()->isEnabled();
+    b.firmware = Tools.FirmwareHardware && Tools.FirmwareHardware->isEnabled();
+    b.focus = QApplication::focusWidget();
+    receiverWait_ = true;
+    ProtectWindow();
+    if (Tools.FirmwareHardware)
+        Tools.FirmwareHardware->setEnabled(false);
+}
+
+void TMainForm::EndReceiverWait()
+{
+    const BeforeWait& b = beforeWait_;
+    if (Tools.FirmwareHardware)
+        Tools.FirmwareHardware->setEnabled(b.firmware);
+    HilfeMenuItem->menuAction()->setEnabled(b.hilfe);
+    OptionenMenuItem->menuAction()->setEnabled(b.optionen);
+    NimboloMenuItem->menuAction()->setEnabled(b.nimbolo);
+    MenuItemDatei->menuAction()->setEnabled(b.datei);
+    ToolBar->setEnabled(b.toolBar);
+    ListBox->setEnabled(b.list);
+    if (b.timer)
+        TickerTimer->start();
+    receiverWait_ = false;
+    // Disabling the list took the keyboard away from it; it goes back.
+    if (b.focus && b.focus->isEnabled() && b.focus->isVisible())
+        b.focus->setFocus();
+    beforeWait_.focus = nullptr;
+}
+
+void TMainForm::CreateReadOutProgress()
+{
+    // On the right of the status bar, so the status texts keep their place.
+    ReadOutProgress = new QProgressBar;
+    ReadOutProgress->setObjectName(QStringLiteral("ReadOutProgress"));
+    ReadOutProgress->setRange(0, 1000);
+    ReadOutProgress->setTextVisible(true);
+    ReadOutProgress->setFixedWidth(160);
+    ReadOutProgress->setMaximumHeight(16);
+    ReadOutProgress->hide();
+    StatusBar->addPermanentWidget(ReadOutProgress);
+}
+
+void TMainForm::ShowProgress(qint64 done, qint64 total)
+{
+    if (total <= 0) {
+        ReadOutProgress->hide();
+        return;
+    }
+    ReadOutProgress->setValue(static_cast<int>(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+    ReadOutProgress->show();
 }
 
 void TMainForm::BringToFront()

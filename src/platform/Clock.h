@@ -42,7 +42,6 @@ public:
     QDateTime NowUtc() const override { return start_.addMSecs(now_); }
     void SetStartUtc(const QDateTime& start) { start_ = start.toUTC(); }
     void Advance(qint64 ms) { now_ += ms; }
-    qint64 TotalSleptMs() const { return now_; }
 
 private:
     qint64 now_ = 0;

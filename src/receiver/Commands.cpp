@@ -1,32 +1,12 @@
 // The receiver's command set: short ASCII commands and their replies. Every
 // command except the live-stream ones opens the channel and closes it again
-// before it returns; a failure leaves the store as it was.
+// before it returns.
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
+#include "receiver/ReceiverLink.h"
 #include "receiver/ReceiverProtocol.h"
-#include "store/WetterData.h"
-#include "translation/Localize.h"
-
-#include <cstring>
-#include <initializer_list>
 
 namespace {
-// Puts the command bytes at the start of the transmit buffer and sends them
-// in one write; true when all of them went out.
-bool Send(std::initializer_list<quint8> bytes)
-{
-    int count = 0;
-    for (quint8 b : bytes)
-        TransmitBuffer[count++] = b;
-    return WriteUsbDevice(count) == count;
-}
-
-// Reads a reply of exactly count bytes into the receive buffer.
-bool ReadReply(int count)
-{
-    return ReadUsbDevice(count) == count;
-}
-
 // Leading blanks and a sign allowed, then digits up to the end; anything
 // else is no number.
 bool ParseDecimal(const QByteArray& text, int& value)
@@ -50,53 +30,30 @@ bool ParseDecimal(const QByteArray& text, int& value)
     value = negative ? -number : number;
     return true;
 }
+
+// A short command and the reply it waits for after the usual pause.
+LinkRequest Query(QByteArray bytes, int replyLength, int pauseMs = kReplyPauseMs)
+{
+    return {std::move(bytes), Framing::Short, pauseMs, false, replyLength};
+}
+
+quint8 Byte(const QByteArray& reply, int index)
+{
+    return static_cast<quint8>(reply.at(index));
+}
 } // namespace
 
-// Open, drop anything still on its way out, short time-outs, send. A failing
-// purge or time-out call is not worth giving up for.
-static bool FramedSend(TWetterData& data, std::initializer_list<quint8> bytes)
+void ReceiverLink::StartTicker()
 {
-    if (!data.OpenReceiver())
-        return false;
-    PurgeUsbTx();
-    SetUsbTimeouts(kShortReplyTimeoutMs, kShortReplyTimeoutMs);
-    if (!Send(bytes)) {
-        data.CloseReceiver();
-        return false;
-    }
-    return true;
+    Exchange({"1", Framing::Held});
 }
 
-// Sends one command, waits, reads a reply of replyLength bytes; true when
-// the whole reply arrived. The channel is closed afterwards either way.
-static bool SimpleQuery(TWetterData& data, quint8 command, int pauseMs, int replyLength)
+void ReceiverLink::StopTicker()
 {
-    if (!FramedSend(data, {command}))
-        return false;
-    if (pauseMs > 0)
-        TheClock().Sleep(pauseMs);
-    const bool complete = ReadReply(replyLength);
-    data.CloseReceiver();
-    return complete;
+    Exchange({"0", Framing::Held, kSettlePauseMs, true});
 }
 
-void TWetterData::StartTicker()
-{
-    if (!Send({'1'}))
-        CloseReceiver();
-}
-
-void TWetterData::StopTicker()
-{
-    if (!Send({'0'})) {
-        CloseReceiver();
-        return;
-    }
-    TheClock().Sleep(kSettlePauseMs);
-    PurgeUsbTx();
-}
-
-void TWetterData::ReadTicker(QByteArray& text)
+void ReceiverLink::ReadTicker(QByteArray& text)
 {
     const int waiting = QueuedByteCount();
     if (waiting <= 0)
@@ -107,135 +64,124 @@ void TWetterData::ReadTicker(QByteArray& text)
     text.append(reinterpret_cast<const char*>(ReceiveBuffer), delivered);
 }
 
-static bool SynopSwitch(TWetterData& data, quint8 state)
+bool ReceiverLink::SynopSwitch(bool on)
 {
-    if (!data.OpenReceiver())
-        return false;
-    if (Send({'S', state})) {
-        TheClock().Sleep(kSettlePauseMs);
-        PurgeUsbTx();
+    return Exchange({on ? "S1" : "S0", Framing::OpenOnly, kSettlePauseMs, true}).closed;
+}
+
+bool ReceiverLink::QuerySynop()
+{
+    const LinkReply reply = Exchange(Query("S?", 1));
+    return reply.Complete(1) && reply.bytes[0] == '1';
+}
+
+std::optional<ReceiverLink::Battery> ReceiverLink::QueryBattery()
+{
+    const LinkReply reply = Exchange(Query("a", 4));
+    if (!reply.Complete(4))
+        return std::nullopt;
+    Battery battery;
+    if (reply.bytes[0] == '0') {
+        battery.externalPower = true;
+        battery.percent = 100;
+        return battery;
     }
-    return data.CloseReceiver();
-}
-
-bool TWetterData::SynopOn()
-{
-    return SynopSwitch(*this, '1');
-}
-
-bool TWetterData::SynopOff()
-{
-    return SynopSwitch(*this, '0');
-}
-
-bool TWetterData::QuerySynop()
-{
-    if (!FramedSend(*this, {'S', '?'}))
-        return false;
-    TheClock().Sleep(kReplyPauseMs);
-    const bool on = ReadReply(1) && ReceiveBuffer[0] == '1';
-    CloseReceiver();
-    return on;
-}
-
-void TWetterData::QueryBattery(QString& text)
-{
-    text.clear();
-    if (!SimpleQuery(*this, 'a', kReplyPauseMs, 4))
-        return;
-    const QString label = Translate(QStringLiteral("MainForm.Akku"));
-    if (ReceiveBuffer[0] == '0') {
-        PowerState = 1;
-        text = label + QStringLiteral(": 100%");
-        return;
-    }
-    PowerState = 2;
     // Three digits of twice the charge in percent.
     int twice = 0;
-    if (!ParseDecimal(QByteArray(reinterpret_cast<const char*>(ReceiveBuffer) + 1, 3), twice))
+    if (!ParseDecimal(reply.bytes.mid(1, 3), twice))
         twice = 0;
-    text = label + QStringLiteral(": ") + QString::number(twice / 2) + QLatin1Char('%');
+    battery.percent = twice / 2;
+    return battery;
 }
 
-bool TWetterData::QueryNewMessage()
+bool ReceiverLink::QueryNewMessage()
 {
-    return SimpleQuery(*this, 'n', kReplyPauseMs, 1) && ReceiveBuffer[0] == '1';
+    const LinkReply reply = Exchange(Query("n", 1));
+    return reply.Complete(1) && reply.bytes[0] == '1';
 }
 
-void TWetterData::QueryReceivingHeading(QByteArray& text)
+QByteArray ReceiverLink::QueryReceivingHeading()
 {
-    text.clear();
-    if (!SimpleQuery(*this, 'K', kReplyPauseMs, 6))
-        return;
-    for (int i = 0; i < 6 && ReceiveBuffer[i] >= 32; ++i)
-        text.append(static_cast<char>(ReceiveBuffer[i]));
+    const LinkReply reply = Exchange(Query("K", 6));
+    QByteArray text;
+    if (!reply.Complete(6))
+        return text;
+    for (int i = 0; i < 6 && Byte(reply.bytes, i) >= 32; ++i)
+        text.append(reply.bytes[i]);
+    return text;
 }
 
-bool TWetterData::SwitchOff()
+bool ReceiverLink::SwitchOff()
 {
-    return SimpleQuery(*this, 'o', kReplyPauseMs, 1) && ReceiveBuffer[0] == 'o';
+    const LinkReply reply = Exchange(Query("o", 1));
+    return reply.Complete(1) && reply.bytes[0] == 'o';
 }
 
-// Waits for the receiver to confirm a long job with the command letter,
-// adding a dot to the status text every round so the user sees it working.
-// Gives up after kConfirmWaitLimitMs of clock time.
-static bool AwaitConfirmation(TWetterData& data, quint8 letter, StatusBarSink& statusBar)
+// Waits for the receiver to confirm a long job with the command letter; every
+// round tells the caller, so the user sees it working. Gives up after
+// kConfirmWaitLimitMs of clock time. A round is a pause and the time a short
+// reply may take; the waits are the link's own, so the driver's reads never
+// wait.
+bool ReceiverLink::AwaitConfirmation(quint8 letter, const std::function<void()>& round, EventPump* pump)
 {
+    BusyScope busy(*this);
+    SetUsbTimeouts(0, kShortReplyTimeoutMs);
     const qint64 start = TheClock().NowMs();
     for (;;) {
-        TheClock().Sleep(kConfirmPollMs);
-        statusBar.AppendStatusText(QStringLiteral("."));
-        statusBar.RepaintStatusBar();
-        if (ReadReply(1) && ReceiveBuffer[0] == letter) {
-            data.CloseReceiver();
+        Pause(kConfirmPollMs, pump);
+        if (round)
+            round();
+        AwaitBytes(TheClock().NowMs() + kShortReplyTimeoutMs, pump);
+        if (ReadUsbDevice(1) == 1 && ReceiveBuffer[0] == letter) {
+            Close();
             return true;
         }
         if (TheClock().NowMs() - start >= kConfirmWaitLimitMs) {
-            data.CloseReceiver();
+            Close();
             return false;
         }
     }
 }
 
-bool TWetterData::ClearMemory(StatusBarSink& statusBar)
+bool ReceiverLink::ClearMemory(const std::function<void()>& round, EventPump* pump)
 {
-    if (!FramedSend(*this, {'c'}))
+    if (Begin({"c"}) != LinkStart::Sent)
         return false;
-    return AwaitConfirmation(*this, 'c', statusBar);
+    return AwaitConfirmation('c', round, pump);
 }
 
-quint8 TWetterData::QueryFirmwareVersion()
+bool ReceiverLink::SetMemorySize(int pages, const std::function<void()>& round, EventPump* pump)
 {
-    if (!SimpleQuery(*this, 'v', 0, 1))
-        return 0;
-    FirmwareVersion = ReceiveBuffer[0];
-    return FirmwareVersion;
+    QByteArray bytes("u");
+    bytes.append(static_cast<char>(pages & 0xFF)).append(static_cast<char>((pages >> 8) & 0xFF));
+    if (Begin({bytes}) != LinkStart::Sent)
+        return false;
+    return AwaitConfirmation('u', round, pump);
 }
 
-bool TWetterData::SetMemorySize(int pages, StatusBarSink& statusBar)
+std::optional<quint8> ReceiverLink::QueryFirmwareVersion()
 {
-    const auto low = static_cast<quint8>(pages & 0xFF);
-    const auto high = static_cast<quint8>((pages >> 8) & 0xFF);
-    if (!FramedSend(*this, {'u', low, high}))
-        return false;
-    return AwaitConfirmation(*this, 'u', statusBar);
+    const LinkReply reply = Exchange(Query("v", 1, 0));
+    if (!reply.Complete(1))
+        return std::nullopt;
+    return Byte(reply.bytes, 0);
 }
 
-bool TWetterData::QueryMemory()
+std::optional<ReceiverLink::Memory> ReceiverLink::QueryMemory()
 {
-    if (!SimpleQuery(*this, 'm', kReplyPauseMs, 5) || ReceiveBuffer[0] != 'm')
-        return false;
-    MaxMemoryPages = ReceiveBuffer[1] + 256 * ReceiveBuffer[2];
-    MemoryPagesInUse = ReceiveBuffer[3] + 256 * ReceiveBuffer[4];
-    return true;
+    const LinkReply reply = Exchange(Query("m", 5));
+    if (!reply.Complete(5) || reply.bytes[0] != 'm')
+        return std::nullopt;
+    return Memory{Byte(reply.bytes, 1) + 256 * Byte(reply.bytes, 2),
+                  Byte(reply.bytes, 3) + 256 * Byte(reply.bytes, 4)};
 }
 
-bool TWetterData::QueryBatteryType()
+std::optional<ReceiverLink::BatteryType> ReceiverLink::QueryBatteryType()
 {
-    if (!SimpleQuery(*this, 'k', kReplyPauseMs, 3))
-        return false;
-    const quint8 kind = ReceiveBuffer[0];
-    BatteryKind = (kind == 1 || kind == 2) ? kind : 0;
-    BatteryValue = ReceiveBuffer[1] + 256 * ReceiveBuffer[2];
-    return true;
+    const LinkReply reply = Exchange(Query("k", 3));
+    if (!reply.Complete(3))
+        return std::nullopt;
+    const quint8 kind = Byte(reply.bytes, 0);
+    return BatteryType{(kind == 1 || kind == 2) ? kind : quint8(0),
+                       Byte(reply.bytes, 1) + 256 * Byte(reply.bytes, 2)};
 }

@@ -15,7 +15,7 @@ UsbDriver* driver = nullptr;
 
 // Status for every call while no driver is installed: the device is simply
 // not there.
-constexpr int kNoDevice = 2;
+constexpr int kNoDevice = UsbStatus::kDeviceNotFound;
 
 // A count outside the buffers would let the driver write past them.
 quint32 BufferCount(int count)

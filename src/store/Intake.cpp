@@ -1,26 +1,38 @@
 #include "store/LineAssembly.h"
 #include "store/WetterData.h"
 
-#include "receiver/D2XXUnit.h"
+#include "receiver/ReceiverProtocol.h"
 #include "translation/Localize.h"
-
-namespace {
-constexpr int kNewMessageReadSize = 16896;
-} // namespace
 
 int TWetterData::GetNewMessage(StatusBarSink& statusBar)
 {
-    if (!StartBulkCommand('l'))
+    if (Link.Begin({"l", Framing::Bulk}) != LinkStart::Sent)
         return -1;
-    const int count = ReadUsbDevice(kNewMessageReadSize);
+    ReceiverLink::BusyScope busy(Link);
+    // The user sees what the program waits for; a fetch that brings nothing
+    // leaves the panel as it was.
+    const QString before = statusBar.StatusText();
+    const QString waiting = Translate(QStringLiteral("TWetterData.FetchNewMessage"));
+    statusBar.SetStatusText(waiting);
+    statusBar.RepaintStatusBar();
+    // A message never fills the read: it has come whole when the line has
+    // been silent for the time between read-out chunks.
+    const int count = Link.ReadUntilSilent(
+        kNewMessageReadSize, kBulkFirstTimeoutMs, kBulkChunkTimeoutMs, Events, [&](int total) {
+            statusBar.SetStatusText(waiting + QStringLiteral(": ") + QString::number(total) +
+                                    QStringLiteral(" Bytes"));
+            statusBar.RepaintStatusBar();
+        });
     if (count < 3) {
-        CloseReceiver();
+        Link.Close();
+        statusBar.SetStatusText(before);
         return -1;
     }
     CurrentMessage.clear();
     LineAssembly assembly;
+    const quint8* bytes = Link.Chunk();
     for (int i = 0; i < count; ++i)
-        assembly.Feed(ReceiveBuffer[i], CurrentMessage);
+        assembly.Feed(bytes[i], CurrentMessage);
     CurrentSource = FilingSource::NewMessage;
     CurrentReceivedUtc = QDateTime();
     const int type = StoreMessage();
@@ -28,6 +40,8 @@ int TWetterData::GetNewMessage(StatusBarSink& statusBar)
     if (type != -1)
         statusBar.SetStatusText(Translate(QStringLiteral("TWetterData.GetNewMessage")) +
                                 QStringLiteral(": ") + TypeNames[type]);
-    CloseReceiver();
+    else
+        statusBar.SetStatusText(before);
+    Link.Close();
     return type;
 }

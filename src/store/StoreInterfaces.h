@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/EventPump.h"
+
 #include <QString>
 
 // The third panel of the main window's status bar, as the store and the
@@ -12,15 +14,14 @@ public:
     virtual QString StatusText() const = 0;
     virtual void SetStatusText(const QString& text) = 0;
     virtual void RepaintStatusBar() = 0;
+    // How far a long transfer has come, beside the text: done of total
+    // bytes; total 0 takes the display away.
+    virtual void ShowProgress(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
     void AppendStatusText(const QString& text) { SetStatusText(StatusText() + text); }
-};
-
-// Lets the window system handle pending events during long transfers.
-class EventPump
-{
-public:
-    virtual ~EventPump() = default;
-    virtual void ProcessPendingEvents() = 0;
 };
 
 // A status panel that only keeps its text: for tests and for callers without

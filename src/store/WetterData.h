@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileAccess.h"
+#include "receiver/ReceiverLink.h"
 #include "store/StoreInterfaces.h"
 
 #include <QByteArray>
@@ -70,7 +71,8 @@ inline constexpr int kSlotCount = 25;
 inline constexpr int kMemoryImageSize = 2162788;
 
 // The store of received messages and, in the same object, every operation on
-// the receiver. Types run from 1 to 20, slots from 1 (newest) to 25; arrays
+// the receiver, handed to its link (src/receiver), which knows nothing of the
+// store. Types run from 1 to 20, slots from 1 (newest) to 25; arrays
 // below are indexed that way, element 0 unused.
 class TWetterData
 {
@@ -104,7 +106,7 @@ public:
     ArchiveLoad LoadArchive();
     void GetMessageText(int type, TLines& target);
 
-    // --- receiver channel
+    // --- receiver channel (each hands the work to Link)
     bool DetectReceiver();
     bool OpenReceiver();
     bool CloseReceiver();
@@ -130,6 +132,9 @@ public:
     bool SetMemorySize(int pages, StatusBarSink& statusBar);
     bool QueryMemory();
     bool QueryBatteryType();
+
+    // The channel to the receiver and its command set.
+    ReceiverLink Link;
 
     // What the main window supplies; until it does, AutoSave is off and no
     // events are processed during transfers.

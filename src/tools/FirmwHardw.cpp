@@ -135,6 +135,10 @@ QString TFirmwareHardware::BuildInfoText()
 
 void TFirmwareHardware::FormActivate()
 {
+    // Disabled while the main window waits for the receiver: asking now would
+    // only get failures, so the last answers stay.
+    if (!isEnabled())
+        return;
     UpdateCaptions();
     Memo1->clear();
     lineCount_ = 0;

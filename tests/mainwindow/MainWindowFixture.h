@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"

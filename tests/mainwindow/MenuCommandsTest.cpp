@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 // Notes the status text each time the status panel is painted.
@@ -110,6 +111,56 @@ TEST_F(MenuCommandsTest, DeleteAllWithoutAReceiverEmptiesOnlyTheStore)
     EXPECT_TRUE(MemoText().isEmpty());
     EXPECT_TRUE(Panel2().isEmpty());
     EXPECT_TRUE(receiver->Written().isEmpty());
+    // The wait put back what it found: no receiver, no receiver menu.
+    EXPECT_FALSE(f.NimboloMenuItem->menuAction()->isEnabled());
+    EXPECT_TRUE(f.ListBox->isEnabled());
+    EXPECT_TRUE(f.MenuItemDatei->menuAction()->isEnabled());
+}
+
+// The confirmations keep the window painting, protected as during the
+// read-out: nothing else reaches the receiver meanwhile.
+TEST_F(MenuCommandsTest, WaitsForTheReceiverWithTheWindowProtected)
+{
+    receiver->SetConfirmDelaysMs(550, 800);
+    TMainForm& f = StartWithTools(true);
+    struct Seen
+    {
+        bool open = false;
+        int turns = 0;
+    } seen;
+    class Probe final : public EventPump
+    {
+    public:
+        Probe(TMainForm& f, TFirmwareHardware& fw, Seen& s) : f_(f), fw_(fw), s_(s) {}
+        void ProcessPendingEvents() override
+        {
+            ++s_.turns;
+            s_.open = s_.open || f_.ListBox->isEnabled() || f_.ToolBar->isEnabled() ||
+                      f_.NimboloMenuItem->menuAction()->isEnabled() ||
+                      f_.MenuItemDatei->menuAction()->isEnabled() || f_.TickerTimer->isActive() ||
+                      fw_.isEnabled();
+            f_.TickerTimerTimer(); // a tick now would talk to the receiver
+        }
+
+    private:
+        TMainForm& f_;
+        TFirmwareHardware& fw_;
+        Seen& s_;
+    } probe(f, *firmwareHardware, seen);
+    WetterData->Events = &probe;
+    f.DeleteAllMessageMenuItemClick();
+    modalAnswer = [](QDialog&) { return int(QDialog::Accepted); };
+    f.erweitertenSpeichernutzenMenuItemClick();
+    WetterData->Events = &f;
+
+    EXPECT_GT(seen.turns, 2 * 4);
+    EXPECT_FALSE(seen.open);
+    EXPECT_EQ(receiver->Written().count('v') + receiver->Written().count('a'), 0); // no tick got in
+    EXPECT_TRUE(receiver->Written().contains('c'));
+    EXPECT_TRUE(receiver->Written().contains('u'));
+    EXPECT_TRUE(f.ListBox->isEnabled());
+    EXPECT_TRUE(f.NimboloMenuItem->menuAction()->isEnabled());
+    EXPECT_TRUE(firmwareHardware->isEnabled());
 }
 
 TEST_F(MenuCommandsTest, DeleteAllWithTheReceiverClearsItsMemoryWithAGrowingWaitText)

@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "tools/FirmwHardw.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +20,8 @@ public:
     void ProcessPendingEvents() override
     {
         ++calls;
+        if (during)
+            during();
         anythingOpen = anythingOpen || form_.TickerTimer->isActive() || form_.ListBox->isEnabled() ||
                        form_.ToolBar->isEnabled() || form_.MenuItemDatei->menuAction()->isEnabled() ||
                        form_.NimboloMenuItem->menuAction()->isEnabled() ||
@@ -32,6 +37,7 @@ public:
     bool anythingOpen = false;
     bool overlapped = false;
     QStringList statusTexts;
+    std::function<void()> during;
 
 private:
     TMainForm& form_;
@@ -88,12 +94,16 @@ TEST_F(PollLoopTest, AReceiverPluggedInIsReadOutWithTheWindowProtected)
     ASSERT_GT(receiver->LoadMessagesFromFolder(RuntimeFile(QStringLiteral("demo"))), 10);
     receiver->SetPresent(true);
     ProtectionProbe probe(f);
+    int barShown = 0;
+    probe.during = [&] { barShown += !f.ReadOutProgress->isHidden(); };
     WetterData->Events = &probe;
 
     Tick();
     WetterData->Events = &f;
     EXPECT_GT(probe.calls, 0); // the read-out took more than one chunk
     EXPECT_FALSE(probe.anythingOpen);
+    EXPECT_EQ(barShown, probe.calls); // beside the texts all along
+    EXPECT_TRUE(f.ReadOutProgress->isHidden());
     EXPECT_TRUE(
         probe.statusTexts.value(0).startsWith(Translate(QStringLiteral("TWetterData.ReadDataNimbolo"))));
 
@@ -239,6 +249,48 @@ TEST_F(PollLoopTest, ANewMessageOfTheShownTypeRefreshesTheViewAndAnotherTurnsBol
     EXPECT_TRUE(NewMessageFlags[4]);
     EXPECT_EQ(f.ListBox->currentRow(), 4);
     EXPECT_FALSE(MemoText().contains(QStringLiteral("NEW FOUR")));
+}
+
+TEST_F(PollLoopTest, ANewMessageIsFetchedWithTheWindowProtectedAndEverythingBackAfterwards)
+{
+    TMainForm& f = StartConnected(22);
+    TFirmwareHardware firmware;
+    f.SetToolWindows({nullptr, nullptr, nullptr, nullptr, &firmware});
+    f.show();
+    f.ListBox->setFocus();
+    const bool listHadFocus = QApplication::focusWidget() == f.ListBox;
+    receiver->ReceiveMessage(Bulletin("FQEN50", "NEW FOUR"));
+    receiver->ClearWritten();
+
+    ProtectionProbe probe(f);
+    bool firmwareOpen = false;
+    probe.during = [&] {
+        firmwareOpen = firmwareOpen || firmware.isEnabled();
+        Tick(); // comes meanwhile: does nothing
+    };
+    WetterData->Events = &probe;
+    TickToNewMessageCheck();
+    WetterData->Events = &f;
+
+    EXPECT_GT(probe.calls, 0);
+    EXPECT_FALSE(probe.anythingOpen);
+    EXPECT_FALSE(firmwareOpen);
+    EXPECT_TRUE(
+        probe.statusTexts.value(0).startsWith(Translate(QStringLiteral("TWetterData.FetchNewMessage"))));
+    EXPECT_EQ(receiver->Written(), QByteArray("anl")); // no tick got in
+    EXPECT_EQ(WetterData->FilledSlotCount(4), 1);
+    EXPECT_EQ(Panel2(),
+              Translate(QStringLiteral("TWetterData.GetNewMessage")) + QStringLiteral(": ") + TypeNames[4]);
+    for (QAction* item : {f.NimboloMenuItem->menuAction(), f.MenuItemDatei->menuAction(),
+                          f.OptionenMenuItem->menuAction(), f.HilfeMenuItem->menuAction()})
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(f.ListBox->isEnabled());
+    EXPECT_TRUE(f.ToolBar->isEnabled());
+    EXPECT_TRUE(f.TickerTimer->isActive());
+    EXPECT_TRUE(firmware.isEnabled());
+    if (listHadFocus)
+        EXPECT_EQ(QApplication::focusWidget(), f.ListBox);
+    f.SetToolWindows({});
 }
 
 TEST_F(PollLoopTest, WithTheInFrontOptionANewMessageIsBroughtForwardAndShown)

@@ -1,6 +1,6 @@
 #include "receiver/drivers/AutoDriver.h"
 #include "platform/Clock.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -69,7 +69,7 @@ TEST_F(CommandsTest, QueryMemoryReadsCapacityAndSizeInUse)
     EXPECT_EQ(sim.Written(), QByteArray("m"));
 
     sim.SetMemorySize(2048, 1024);
-    sim.SetWrongFirstByte('M');
+    sim.InjectFault(SimulatedReceiver::Fault::WrongFirstByte, 'M');
     EXPECT_FALSE(store->QueryMemory());
     EXPECT_EQ(MaxMemoryPages, 8192);
     EXPECT_EQ(MemoryPagesInUse, 512);

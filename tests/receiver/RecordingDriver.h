@@ -20,7 +20,7 @@ public:
     QHash<QString, int> failing; // operation name -> status to return
     QList<QByteArray> replies;   // one per read, in order
     QByteArray description = "ORVEKAN";
-    quint32 queued = 0;
+    quint32 queued = 0; // 0: as many bytes as the next reply holds
 
     int OpenBySerialNumber(const char* serial, quint32* handle) override
     {
@@ -70,7 +70,7 @@ public:
     }
     int GetQueueStatus(quint32, quint32* count) override
     {
-        *count = queued;
+        *count = queued ? queued : (replies.isEmpty() ? 0u : static_cast<quint32>(replies.first().size()));
         return Record("Queue");
     }
     int GetDeviceInfo(quint32, char* serial, char* text) override

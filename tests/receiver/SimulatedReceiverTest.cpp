@@ -172,7 +172,7 @@ TEST_F(SimulatedReceiverTest, OneChannelAtATime)
 TEST_F(SimulatedReceiverTest, UnpluggedAfterSomeBytes)
 {
     sim.SetMessages({Bulletin(1, 10)});
-    sim.UnplugAfterBytes(100);
+    sim.InjectFault(SimulatedReceiver::Fault::UnplugAfterBytes, 100);
     Send("d", 3000);
     EXPECT_EQ(ReadUsbDevice(7920), 100);
     EXPECT_EQ(ReadUsbDevice(10), 0);

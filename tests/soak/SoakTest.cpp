@@ -3,7 +3,7 @@
 // store must keep its promises all along and its memory must stay flat.
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "support/TestFolders.h"
 

@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -24,9 +26,11 @@ public:
         history.append(t);
     }
     void RepaintStatusBar() override { ++repaints; }
+    void ShowProgress(qint64 done, qint64 total) override { progress.append({done, total}); }
     QString text;
     QStringList history;
     int repaints = 0;
+    QList<std::pair<qint64, qint64>> progress;
 };
 
 QByteArray Bulletin(const QByteArray& first, const QByteArray& heading, int size = 0)
@@ -45,6 +49,7 @@ protected:
         ResetStoreGlobals();
         program.Write("English.trf", "TWetterData.ReadDataNimbolo=Reading\n"
                                      "TWetterData.GetNewMessage=New message\n"
+                                     "TWetterData.FetchNewMessage=Fetching the new message\n"
                                      "Wettertyp.04=North and Baltic Sea\n");
         table = std::make_unique<TLocalize>(program.Path());
         Localize = table.get();
@@ -169,6 +174,33 @@ TEST_F(Transfer, ChunkCountFollowsTheMemoryInUse)
     EXPECT_TRUE(status.history.contains("Reading: " + QString::number(18 * 7920) + " Bytes"));
     EXPECT_FALSE(status.history.contains("Reading: " + QString::number(19 * 7920) + " Bytes"));
     EXPECT_EQ(std::memcmp(store->MemoryImage.get(), sim.MemoryImage().constData(), 18 * 7920), 0);
+}
+
+// Beside the texts, the bytes moved against what the memory in use holds;
+// full when the transfer is done, gone at the end.
+TEST_F(Transfer, ReadOutShowsItsProgress)
+{
+    QList<QByteArray> many;
+    for (int i = 0; i < 30; ++i)
+        many.append(Bulletin(QByteArray::number(i), "FQEN51", 1500));
+    sim.SetMessages(many); // about 45,000 bytes of 512 pages
+    store->ReadDataNimbolo(status);
+    const qint64 image = sim.MemoryImage().size();
+    ASSERT_GE(status.progress.size(), 4);
+    EXPECT_EQ(status.progress.first(), (std::pair<qint64, qint64>(0, 512 * 264)));
+    for (qsizetype i = 1; i + 2 < status.progress.size(); ++i) {
+        EXPECT_GT(status.progress[i].first, status.progress[i - 1].first);
+        EXPECT_EQ(status.progress[i].second, 512 * 264);
+    }
+    EXPECT_EQ(status.progress[status.progress.size() - 3].first, image);
+    EXPECT_EQ(status.progress[status.progress.size() - 2], (std::pair<qint64, qint64>(1, 1)));
+    EXPECT_EQ(status.progress.last().second, 0);
+
+    // Nothing to read: no bar at all.
+    status.progress.clear();
+    sim.InjectFault(SimulatedReceiver::Fault::Absent);
+    store->ReadDataNimbolo(status);
+    EXPECT_TRUE(status.progress.isEmpty());
 }
 
 TEST_F(Transfer, ImageNeverOverflows)
@@ -314,4 +346,108 @@ TEST_F(Transfer, ListenersHearEveryFilingWithItsSourceButNoRepeat)
         EXPECT_EQ(h.source, FilingSource::Archive);
         EXPECT_EQ(h.received, written);
     }
+}
+
+namespace {
+// Counts the window's turns while the store waits, and what the user saw.
+class CountingPump final : public EventPump
+{
+public:
+    explicit CountingPump(const RecordingStatusBar& status) : status_(status) {}
+    void ProcessPendingEvents() override
+    {
+        ++calls;
+        if (during)
+            during();
+        seen.append(status_.text);
+    }
+    int calls = 0;
+    QStringList seen;
+    std::function<void()> during;
+
+private:
+    const RecordingStatusBar& status_;
+};
+} // namespace
+
+// A message never fills the 16,896 bytes the fetch asks for; the fetch ends
+// when the line has been silent for 750 ms after the message, not after the
+// 3 s the receiver may take to begin.
+TEST_F(Transfer, NewMessageEndsWhenTheLineFallsSilent)
+{
+    struct Case
+    {
+        const char* name;
+        int size;   // of the bulletin, about
+        int lateMs; // before the receiver's first byte
+    };
+    const Case cases[] = {
+        {"short", 400, 2},
+        {"long, late start", 9000, 2500},
+        {"more than one read holds", 20000, 2},
+    };
+    sim.SetPaced(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->ClearAllMessages();
+        sim.ClearFaults();
+        sim.InjectFault(SimulatedReceiver::Fault::LateReply, c.lateMs);
+        sim.ReceiveMessage(Bulletin("1", "FQEN50 EDZW 160600", c.size));
+        const QByteArray wire = sim.Messages().last() + '\x81';
+        // 460,800 baud, ten bits a byte; a full read needs no silence.
+        const bool full = wire.size() >= 16896;
+        const qint64 expected = c.lateMs + qint64((full ? 16896 : wire.size()) / 46.08) + (full ? 0 : 750);
+
+        const qint64 start = clock.NowMs();
+        EXPECT_EQ(store->GetNewMessage(status), 4);
+        const qint64 took = clock.NowMs() - start;
+        EXPECT_GE(took, expected);
+        EXPECT_LE(took, expected + 50); // the link looks every few ms
+        const QByteArray filed = store->Messages[4][1].join("\r\n");
+        if (full) {
+            EXPECT_TRUE(wire.startsWith(filed + "\r\n"));
+            EXPECT_GT(filed.size(), 16896 - 100);
+        } else {
+            EXPECT_EQ(filed + '\x81', wire);
+        }
+    }
+}
+
+// Meanwhile the window's events run and it shows what it waits for; a command
+// that comes in then is refused at once and does not disturb the fetch.
+TEST_F(Transfer, WhileTheFetchWaitsTheWindowRunsAndNoOtherCommandGetsIn)
+{
+    sim.SetPaced(true);
+    sim.InjectFault(SimulatedReceiver::Fault::LateReply, 1000);
+    sim.ReceiveMessage(Bulletin("1", "FQEN50 EDZW 160600", 3000));
+    CountingPump pump(status);
+    QList<bool> refused;
+    pump.during = [&] {
+        QString battery = "x";
+        store->QueryBattery(battery);
+        refused.append(battery.isEmpty() && !store->DetectReceiver() && !store->OpenReceiver());
+    };
+    store->Events = &pump;
+    status.SetStatusText("before");
+    EXPECT_EQ(store->GetNewMessage(status), 4);
+    store->Events = nullptr;
+
+    // At least once every 100 ms of the 1.8 s it took.
+    EXPECT_GE(pump.calls, 1800 / 100);
+    EXPECT_EQ(pump.seen.first(), "Fetching the new message");
+    EXPECT_TRUE(pump.seen.contains(QRegularExpression("^Fetching the new message: \\d+ Bytes$")));
+    EXPECT_TRUE(std::all_of(refused.cbegin(), refused.cend(), [](bool r) { return r; }));
+    EXPECT_EQ(sim.Written(), QByteArray("l")); // nothing else reached the receiver
+    EXPECT_EQ(status.text, "New message: North and Baltic Sea");
+    EXPECT_FALSE(store->Link.Busy());
+    EXPECT_TRUE(store->DetectReceiver()); // free again
+
+    // The same message again is refused: the panel shows what it showed
+    // before.
+    status.SetStatusText("before");
+    store->Events = &pump;
+    pump.during = {};
+    EXPECT_EQ(store->GetNewMessage(status), -1);
+    store->Events = nullptr;
+    EXPECT_EQ(status.text, "before");
 }

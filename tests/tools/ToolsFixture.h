@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/LocaleFacts.h"
 #include "receiver/D2XXUnit.h"
-#include "receiver/drivers/SimulatedReceiver.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"

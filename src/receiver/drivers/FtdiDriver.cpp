@@ -9,14 +9,7 @@
 #include <cstring>
 
 namespace {
-// Statuses as the converter's vendor library numbers them; callers only test
-// for 0.
-constexpr int kOk = 0;
-constexpr int kInvalidHandle = 1;
-constexpr int kDeviceNotFound = 2;
-constexpr int kDeviceNotOpened = 3;
-constexpr int kIoError = 4;
-constexpr int kInvalidParameter = 6;
+using namespace UsbStatus;
 
 constexpr int kStringSize = 101;
 constexpr int kFetchChunk = 4096;
@@ -256,14 +249,7 @@ int FtdiDriver::GetDeviceInfo(quint32 handle, char* serial, char* description)
 {
     if (!Usable(handle))
         return kInvalidHandle;
-    auto copy = [](char* target, const QByteArray& text) {
-        if (!target)
-            return;
-        const qsizetype n = std::min<qsizetype>(text.size(), kStringSize - 1);
-        std::memcpy(target, text.constData(), static_cast<size_t>(n));
-        target[n] = '\0';
-    };
-    copy(serial, serial_);
-    copy(description, description_);
+    CopyZeroTerminated(serial, serial_);
+    CopyZeroTerminated(description, description_);
     return kOk;
 }

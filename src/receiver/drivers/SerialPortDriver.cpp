@@ -13,17 +13,10 @@
 
 namespace {
 constexpr quint32 kHandle = 1;
-constexpr int kFailure = 1;
+constexpr int kFailure = UsbStatus::kInvalidHandle;
 // A port named by hand that carries no USB information stands for the
 // receiver (the emulator's pseudo-terminal); it identifies itself so.
 constexpr char kNamedPortDescription[] = "ORVEKAN Nimbolo (serial port)";
-
-void CopyZeroTerminated(char* target, const QByteArray& text)
-{
-    const int n = std::min<int>(text.size(), 100);
-    std::memcpy(target, text.constData(), static_cast<size_t>(n));
-    target[n] = '\0';
-}
 } // namespace
 
 QByteArray UdevTextToAnsi(const QString& text)
@@ -74,7 +67,7 @@ QString SerialPortDriver::SearchPort(const QByteArray& serial)
     // /dev/serial/by-id: the list is made again only when those entries change.
 #ifdef Q_OS_LINUX
     const QStringList ids =
-        QDir(QStringLiteral("/dev/serial/by-id"))
+        QDir(search_.byIdFolder)
             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     if (searched_ && ids == lastIds_ && serial == lastSerial_)
         return lastFound_;
@@ -82,7 +75,7 @@ QString SerialPortDriver::SearchPort(const QByteArray& serial)
 #endif
     searched_ = true;
     lastSerial_ = serial;
-    lastFound_ = FindPortBySerialNumber(serial);
+    lastFound_ = search_.find ? search_.find(serial) : FindPortBySerialNumber(serial);
     return lastFound_;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -36,11 +37,26 @@ public:
     // The port a search by serial number would open, or the empty string.
     static QString FindPortBySerialNumber(const QByteArray& serial);
 
+    // Where the system lists its USB serial ports by id, and how the port of
+    // a serial number is found (empty: FindPortBySerialNumber); tests give
+    // their own.
+    struct PortSearch
+    {
+        QString byIdFolder = QStringLiteral("/dev/serial/by-id");
+        std::function<QString(const QByteArray&)> find;
+    };
+    void SetPortSearch(PortSearch search)
+    {
+        search_ = std::move(search);
+        searched_ = false;
+    }
+
 private:
     bool IsOpen(quint32 handle) const;
     QString SearchPort(const QByteArray& serial);
 
     QString namedPort_;
+    PortSearch search_;
     QString location_;  // the port last found or named
     QByteArray wanted_; // the serial number it was found for
     bool searched_ = false;

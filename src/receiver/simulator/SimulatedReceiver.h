@@ -1,30 +1,28 @@
 #pragma once
 
 #include "receiver/UsbDriver.h"
+#include "receiver/simulator/SimulatedAir.h"
+#include "receiver/simulator/SimulatedLine.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QRandomGenerator>
 #include <QString>
-
-#include <deque>
 
 class Clock;
 
 // A software model of the receiver behind its USB serial converter. It speaks
 // the wire protocol byte for byte: commands written to it change its state and
-// queue its replies, which arrive over time at the line's pace and are read
-// within the read time-out. Time comes from the Clock it is given (the same
-// one as TheClock()): virtual time in tests, real time in the demo. Everything
-// it does is repeatable for a given seed.
+// queue its replies on the line (SimulatedLine), which delivers them over time
+// at the line's pace within the read time-out; what it hears comes from the
+// air (SimulatedAir). Time comes from the Clock it is given (the same one as
+// TheClock()): virtual time in tests, real time in the demo. Everything it does
+// is repeatable for a given seed.
 class SimulatedReceiver final : public UsbDriver
 {
 public:
-    // 460800 baud at ten bits a byte.
-    static constexpr double kLineBytesPerMs = 46.08;
-    // The pace of a teleprinter broadcast.
-    static constexpr double kTeleprinterCharsPerSecond = 6.6;
+    static constexpr double kLineBytesPerMs = SimulatedLine::kLineBytesPerMs;
+    static constexpr double kTeleprinterCharsPerSecond = SimulatedAir::kTeleprinterCharsPerSecond;
     static constexpr int kPageSize = 264;
     static constexpr quint8 kMessageEnd = 0x81;
 
@@ -35,12 +33,14 @@ public:
     static const QByteArray kForeignDescription;
     static const QByteArray kUtf8Description;
 
+    // Every way the receiver can let the program down; the one way to ask for
+    // one is InjectFault.
     enum class Fault {
         None,
         Absent,             // not plugged in: every open fails
         UnplugAfterBytes,   // gone after delivering `value` more bytes
         ShortReply,         // every reply lacks its last byte
-        WrongFirstByte,     // every reply starts with `value` instead
+        WrongFirstByte,     // every reply starts with `value` instead ('?' by default)
         LateReply,          // replies come `value` ms late (default: past every time-out)
         NeverConfirm,       // "c" and "u" are never confirmed (nor carried out)
         ForeignDescription, // a description without the identifying words
@@ -53,15 +53,12 @@ public:
     void SetPresent(bool present); // plugging in also switches it on again
     bool Present() const { return present_ && !switchedOff_; }
     bool SwitchedOff() const { return switchedOff_; }
-    void SetSerialNumber(const QByteArray& serial) { serial_ = serial; }
     void SetDescription(const QByteArray& description) { description_ = description; }
     void SetFirmwareVersion(quint8 version) { firmware_ = version; }
-    void SetExternalPower();            // "a" answers "0200"
     void SetBatteryCharge(int percent); // "a" answers "1" and three digits of twice the charge
     void SetBatteryReply(const QByteArray& reply) { batteryReply_ = reply; } // raw, any length
     void SetBatteryType(quint8 kind, quint16 value);
     void SetMemorySize(int capacityPages, int pagesInUse);
-    int CapacityPages() const { return capacityPages_; }
     int PagesInUse() const { return pagesInUse_; }
     bool SynopOption() const { return synopOption_; }
     void SetSynopOption(bool on) { synopOption_ = on; }
@@ -93,6 +90,7 @@ public:
     void SetLiveStream(const QByteArray& bytes, double charsPerSecond = kTeleprinterCharsPerSecond);
     bool LiveStreamOn() const { return liveOn_; }
 
+    // --- the air
     // A bulletin heard from the air: from startMs to startMs + durationMs its
     // heading shows as the one being received and, while the live stream is
     // on, its characters go out at teleprinter pace; at the end it is stored
@@ -104,20 +102,18 @@ public:
     // repeat gets a fresh serial number ("ZCZC n") and the date-time group of
     // its heading (ddhhmm at its end), so the program files it as new.
     void StartDemoBroadcasts(const QDateTime& startUtc = QDateTime());
-    static QByteArray Restamp(const QByteArray& message, int serial, const QDateTime& utc);
+    static QByteArray Restamp(const QByteArray& message, int serial, const QDateTime& utc)
+    {
+        return SimulatedAir::Restamp(message, serial, utc);
+    }
 
     // --- timing
-    void SetPaced(bool paced) { paced_ = paced; } // false: replies arrive all at once
-    void SetReplyLatencyMs(int ms) { latencyMs_ = ms; }
+    void SetPaced(bool paced) { line_.SetPaced(paced); } // false: replies arrive all at once
     void SetConfirmDelaysMs(int clearMs, int sizeMs);
 
     // --- faults
     void InjectFault(Fault fault, qint64 value = -1);
     void ClearFaults();
-    void UnplugAfterBytes(qint64 count) { unplugBudget_ = count; }
-    void SetShortReplies(bool on) { shortReplies_ = on; }
-    void SetWrongFirstByte(int value) { wrongFirstByte_ = value; } // -1: off
-    void SetNeverConfirm(bool on) { neverConfirm_ = on; }
 
     // --- what the program did
     QByteArray Written() const { return written_; }
@@ -128,7 +124,6 @@ public:
     bool IsOpen() const { return open_; }
     QByteArray LastSerialAsked() const { return lastSerial_; }
     quint32 ReadTimeoutMs() const { return readTimeoutMs_; }
-    quint32 WriteTimeoutMs() const { return writeTimeoutMs_; }
     // Bytes that have arrived and wait to be read.
     quint32 QueuedNow();
 
@@ -147,50 +142,22 @@ public:
     int GetDeviceInfo(quint32 handle, char* serial, char* description) override;
 
 private:
-    // A run of bytes on its way to the computer, arriving from startMs on at
-    // bytesPerMs (0: all at startMs).
-    struct Burst
-    {
-        QByteArray data;
-        double startMs = 0;
-        double bytesPerMs = 0;
-        qsizetype taken = 0;
-        bool live = false;
-        qsizetype Arrived(double now) const;
-        double TimeOf(qsizetype count) const; // when count bytes have arrived
-        double EndMs() const { return TimeOf(data.size()); }
-    };
-    struct Reception
-    {
-        QByteArray message;
-        qint64 startMs;
-        qint64 endMs;
-        bool started = false;
-    };
-
     bool Usable(quint32 handle) const;
-    double Now() const;
-    void Update();
+    int Configured(quint32 handle) const;
+    // Lets the receiver catch up with the clock: what the air brought, a
+    // line that died. Returns when the air next changes.
+    double Update();
     void HandleByte(quint8 byte);
     void Execute(quint8 command, quint8 arg1, quint8 arg2);
     void Reply(QByteArray bytes, int extraDelayMs = 0);
-    void QueueLive(const QByteArray& bytes, double charsPerSecond, double startMs);
-    void StopLive();
     void TrimToMemory();
-    qsizetype Available(double now) const;
-    double NextArrival() const;
-    double NextEvent() const;
-    qsizetype Take(quint8* buffer, qsizetype count, double now);
-    static QByteArray HeadingOf(const QByteArray& message);
-    void ScheduleNextDemoBroadcast(qint64 afterMs);
-    static QByteArray LiveTextOf(const Reception& r, qint64 fromMs);
 
     Clock& clock_;
-    QRandomGenerator random_;
+    SimulatedLine line_;
+    SimulatedAir air_;
 
     bool present_ = true;
     bool switchedOff_ = false;
-    QByteArray serial_ = "QMXR7305";
     QByteArray description_ = kReceiverDescription;
     quint8 firmware_ = 22;
     QByteArray batteryReply_ = "0200";
@@ -200,24 +167,16 @@ private:
     int pagesInUse_ = 512;
     bool synopOption_ = false;
     QList<QByteArray> messages_;
-    QList<QByteArray> demoStock_;
     bool newWaiting_ = false;
     QByteArray heading_;
     QByteArray liveStream_;
     double livePerSecond_ = kTeleprinterCharsPerSecond;
     bool liveOn_ = false;
-    std::deque<Reception> receptions_;
-    bool demo_ = false;
-    QDateTime demoStartUtc_;
-    qint64 demoStartMs_ = 0;
-    int demoSerial_ = 200;
 
-    bool paced_ = true;
     int latencyMs_ = 2;
     int clearDelayMs_ = 1500;
     int sizeDelayMs_ = 800;
 
-    qint64 unplugBudget_ = -1;
     bool shortReplies_ = false;
     int wrongFirstByte_ = -1;
     bool neverConfirm_ = false;
@@ -226,8 +185,6 @@ private:
     quint32 handle_ = 0;
     quint32 nextHandle_ = 0x51;
     quint32 readTimeoutMs_ = 0;
-    quint32 writeTimeoutMs_ = 0;
-    std::deque<Burst> out_;
     QByteArray pending_; // a command whose arguments have not all arrived
 
     QByteArray written_;
