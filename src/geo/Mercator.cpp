@@ -46,13 +46,17 @@ MapFrame MapFrame::ShowingBox(const GeoBox& box, const QSizeF& size)
         return {};
     const double scale = std::min(size.width() / width, size.height() / height);
     // Centre the box: move the origin by half the unused room.
-    const double x0 = Radians(box.west) - (size.width() / scale - width) / 2;
-    const double y0 = MercatorY(box.north) + (size.height() / scale - height) / 2;
+    return FromProjected(Radians(box.west) - (size.width() / scale - width) / 2,
+                         MercatorY(box.north) + (size.height() / scale - height) / 2, scale, scale);
+}
+
+MapFrame MapFrame::FromProjected(double x0, double y0, double pixelsPerRadianX, double pixelsPerRadianY)
+{
     MapFrame frame;
     frame.x0_ = x0;
     frame.y0_ = y0;
-    frame.sx_ = scale;
-    frame.sy_ = scale;
+    frame.sx_ = pixelsPerRadianX;
+    frame.sy_ = pixelsPerRadianY;
     return frame;
 }
 

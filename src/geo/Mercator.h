@@ -48,6 +48,8 @@ public:
     static MapFrame FillingBox(const GeoBox& box, const QSizeF& size);
     // Keeps the angles (one scale) and shows all of box centred in size.
     static MapFrame ShowingBox(const GeoBox& box, const QSizeF& size);
+    // Pixel (0, 0) at the projected point (x0, y0).
+    static MapFrame FromProjected(double x0, double y0, double pixelsPerRadianX, double pixelsPerRadianY);
 
     QPointF ToPixel(const GeoPoint& p) const;
     QPointF ToPixel(double lat, double lon) const { return ToPixel(GeoPoint{lat, lon}); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "geo/Mercator.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+class QPainter;
+
+// One sea area or coast section as the warnings board sees it. The board
+// fills these; the chart only draws them.
+struct WarningMark
+{
+    enum class State { None, Warning, Unknown };
+    QString name; // the English label
+    GeoPoint position;
+    State state = State::Unknown;
+    int severity = -1; // 1 strong wind, 2 gale, 3 storm, 4 hurricane; -1 level unknown
+    QString level;     // the level as the board writes it ("Strong wind, Bft 7")
+    bool mine = true;  // one of the user's areas
+};
+
+QColor WarningColour(const WarningMark& mark);
+
+// A coloured point per area with its name and level. Areas under a warning
+// or whose state is unknown always keep their labels; a quiet area's label
+// gives way where it would cover another.
+void PaintWarnings(QPainter& painter, const MapFrame& frame, const QRectF& area,
+                   const QList<WarningMark>& marks, const QFont& font, double scale = 1.0);
