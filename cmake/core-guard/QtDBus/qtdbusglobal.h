@@ -1,0 +1,3 @@
+// Put first on the core library's include path: every Qt DBus header
+// includes this one, so using the module in the core fails to build.
+#error "The core library uses QtCore only; Qt DBus belongs to another library."
