@@ -104,7 +104,9 @@ bool TChartForm::SavePdf(const QString& path)
 bool TChartForm::SavePng(const QString& path)
 {
     Scene.nowUtc = TheClock().NowUtc();
-    const QImage image = RenderChartImage(Scene, View->Frame(), View->size(), View->SelectedPlot());
+    ChartScene::Options options;
+    options.selectedPlot = View->SelectedPlot();
+    const QImage image = RenderChartImage(Scene, View->Frame(), View->size(), options);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         ShowFileError(path, file.errorString());

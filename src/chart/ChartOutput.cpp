@@ -6,13 +6,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-QImage RenderChartImage(const ChartScene& scene, const MapFrame& frame, const QSize& size, int selectedPlot)
+QImage RenderChartImage(const ChartScene& scene, const MapFrame& frame, const QSize& size,
+                        const ChartScene::Options& options)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(ChartStyle::Sea);
     QPainter painter(&image);
-    ChartScene::Options options;
-    options.selectedPlot = selectedPlot;
     scene.Paint(painter, frame, QRectF(QPointF(0, 0), QSizeF(size)), options);
     return image;
 }

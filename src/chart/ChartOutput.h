@@ -10,7 +10,7 @@ class QPagedPaintDevice;
 // The chart drawn into an image exactly as frame maps it (the window's view,
 // or a box stretched over the whole image), with land drawn directly.
 QImage RenderChartImage(const ChartScene& scene, const MapFrame& frame, const QSize& size,
-                        int selectedPlot = -1);
+                        const ChartScene::Options& options = {});
 
 // One page: a caption line on top, the box as large as the page allows
 // (angles kept), the source of the coastlines below. Symbols and texts keep

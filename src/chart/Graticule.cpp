@@ -10,11 +10,11 @@
 
 int GraticuleStepMinutes(double pixelsPerDegree, double minSpacing)
 {
-    for (const int step : {10, 30, 60, 300, 600}) {
+    for (const int step : {10, 30, 60, 300, 600, 1800}) {
         if (pixelsPerDegree * step / 60.0 >= minSpacing)
             return step;
     }
-    return 600;
+    return 1800;
 }
 
 QString GraticuleLabel(double value, bool latitude, int stepMinutes)

@@ -38,6 +38,13 @@ struct StationPlot
     QByteArray raw;                // the report as received (Windows-1252)
 };
 
+// Wind speed in knots from a report's unit (iw 0 and 1: metres per second,
+// 3 and 4: knots).
+inline double ToKnots(double speed, bool metresPerSecond)
+{
+    return metresPerSecond ? speed * 3600.0 / 1852.0 : speed;
+}
+
 // Sizes of a plot in pixels at scale 1 (a printer scales them).
 struct PlotMetrics
 {
