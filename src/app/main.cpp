@@ -3,6 +3,7 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "chart/ChartForm.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "platform/Clock.h"
@@ -51,13 +52,15 @@ int main(int argc, char* argv[])
     auto tickerForm = std::make_unique<TTickerForm>();
     auto formLangSel = std::make_unique<TFormLangSel>();
     auto firmwareHardware = std::make_unique<TFirmwareHardware>();
-    mainForm->SetToolWindows(
-        {memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(), firmwareHardware.get()});
+    auto chartForm = std::make_unique<TChartForm>(ChartSources{});
+    mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
+                              firmwareHardware.get(), chartForm.get()});
 
     // A second copy has said so and ends here, before it could start polling;
     // so does a copy told to end while its windows were still being made.
     const int result = mainForm->AnotherCopyRunning() || TerminationRequested() ? 0 : app.exec();
 
+    chartForm.reset();
     firmwareHardware.reset();
     formLangSel.reset();
     tickerForm.reset();

@@ -63,6 +63,7 @@ TChartForm::TChartForm(ChartSources sources, QWidget* parent)
     : QMainWindow(parent), Scene(TheLandData()), sources_(std::move(sources))
 {
     setObjectName(QStringLiteral("ChartForm"));
+    setWindowIcon(ChartIcon());
     resize(1000, 720);
     View = new ChartView(Scene, this);
     View->setObjectName(QStringLiteral("ChartView"));

@@ -85,6 +85,7 @@ struct TToolWindows
     TTickerForm* TickerForm = nullptr;
     TFormLangSel* FormLangSel = nullptr;
     TFirmwareHardware* FirmwareHardware = nullptr;
+    QWidget* ChartForm = nullptr; // the chart window (src/chart); its icon is the tool button's
 };
 
 // The program's main window: the type list, the text view, the tool bar, the
@@ -158,6 +159,7 @@ public:
     void AutoSaveMenuItemClick();
     void SpracheWhlenMenuItemClick();
     void InfoMenuItemClick();
+    void ChartMenuItemClick();
 
     // --- StatusBarSink (status panel 2) and EventPump
     QString StatusText() const override;
@@ -233,6 +235,8 @@ public:
     QAction* WebMenuItem = nullptr;
     QAction* N5 = nullptr;
     QAction* InfoMenuItem = nullptr;
+    QAction* ChartMenuItem = nullptr;
+    QToolButton* ChartToolButton = nullptr;
 
     // --- state of the poll loop
     bool Connected = false;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 QString WaitText()
@@ -35,6 +36,20 @@ void TMainForm::SetToolWindows(const TToolWindows& windows)
     };
     MainWindowHooks.ShowUtcClock = [this] { ShowUtcClock(); };
     MainWindowHooks.ShowMainWindow = [this] { show(); };
+    if (Tools.ChartForm) {
+        ChartToolButton->setIcon(Tools.ChartForm->windowIcon());
+        ChartMenuItem->setEnabled(true);
+        ChartToolButton->setEnabled(true);
+    }
+}
+
+void TMainForm::ChartMenuItemClick()
+{
+    if (!Tools.ChartForm)
+        return;
+    Tools.ChartForm->show();
+    Tools.ChartForm->raise();
+    Tools.ChartForm->activateWindow();
 }
 
 void TMainForm::EmpfangstestMenuItemClick()
