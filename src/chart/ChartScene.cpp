@@ -34,19 +34,23 @@ PlotLayout ChartScene::Paint(QPainter& painter, const MapFrame& frame, const QRe
     painter.setClipRect(area, Qt::IntersectClip);
     if (options.graticule)
         PaintGraticule(painter, frame, area, s);
-    if (layers.warnings)
-        PaintWarnings(painter, frame, area, warnings_, ChartStyle::SmallFont(s), s);
     if (layers.points && !timeline_.times.isEmpty()) {
         const int slot = qBound(0, slot_, int(timeline_.times.size()) - 1);
         PaintForecast(painter, frame, area, forecast_, &timeline_.times[slot], ChartStyle::SmallFont(s), s);
     }
+    const QList<WarningPlacement> warnings =
+        layers.warnings ? PlaceWarnings(frame, area, warnings_, ChartStyle::SmallFont(s), s)
+                        : QList<WarningPlacement>();
     PlotLayout layout;
     if (layers.ships) {
         const PlotMetrics metrics = PlotMetrics::Scaled(s);
         const QFont font = ChartStyle::LabelFont(s);
-        layout = plots_.Layout(frame, area, nowUtc, maxAgeHours, metrics, font);
+        layout =
+            plots_.Layout(frame, area, nowUtc, maxAgeHours, metrics, font, WarningObstacles(warnings, s));
         plots_.Paint(painter, layout, metrics, font, options.selectedPlot);
     }
+    // Warnings on top: a warned area's label is never hidden under a plot.
+    PaintWarnings(painter, warnings, warnings_, ChartStyle::SmallFont(s), s);
     if (layers.ownPosition && own_)
         PaintOwnPosition(painter, frame.ToPixel(*own_), Translate(QStringLiteral("Chart.OwnPositionMark")),
                          ChartStyle::SmallFont(s), s);

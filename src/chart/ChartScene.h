@@ -21,7 +21,7 @@ struct ChartLayers
 };
 
 // Everything the chart shows, drawn the same way on the screen, on paper and
-// into an image: land, graticule, warnings, forecast points, ship plots and
+// into an image: land, graticule, forecast points, ship plots, warnings and
 // the own position, in that order from the bottom.
 class ChartScene
 {

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ const PlotLayer::Texts& PlotLayer::TextsOf(int index, const QFont& font) const
 }
 
 PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QDateTime& now, int maxAgeHours,
-                             const PlotMetrics& m, const QFont& font) const
+                             const PlotMetrics& m, const QFont& font, const QList<QRectF>& obstacles) const
 {
     PlotLayout layout;
     std::vector<int> shown;
@@ -118,14 +119,20 @@ PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QD
         if (!sign.isEmpty() && sign != QLatin1String("SHIP"))
             byShip[sign].prepend(i);
     }
+    QSet<int> older;
     for (const QList<int>& reports : std::as_const(byShip)) {
         if (reports.size() < 2)
             continue;
         QPolygonF track;
         for (const int i : reports)
             track.append(frame.ToPixel(plots_[size_t(i)].position));
-        if (track.boundingRect().intersects(area))
-            layout.tracks.append(track);
+        if (!track.boundingRect().intersects(area))
+            continue;
+        layout.tracks.append(track);
+        for (qsizetype k = 0; k + 1 < reports.size(); ++k) {
+            older.insert(reports[k]);
+            layout.trackPoints.push_back({reports[k], track[k]});
+        }
     }
 
     // Reports at one position fan out around it.
@@ -134,7 +141,7 @@ PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QD
     QList<QPair<qint64, qint64>> order;
     for (const int i : shown) {
         const GeoPoint p = plots_[size_t(i)].position;
-        if (!reach.contains(frame.ToPixel(p)))
+        if (older.contains(i) || !reach.contains(frame.ToPixel(p)))
             continue;
         const QPair<qint64, qint64> key(std::llround(p.lat * 1e4), std::llround(p.lon * 1e4));
         if (!atPosition.contains(key))
@@ -162,6 +169,8 @@ PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QD
 
     // Every circle is taken first; texts are placed newest first.
     Occupied taken;
+    for (const QRectF& rect : obstacles)
+        taken.Add(-2, rect);
     const double r = m.radius + 1;
     for (const PlacedPlot& p : layout.placed)
         taken.Add(p.index, QRectF(p.centre - QPointF(r, r), QSizeF(2 * r, 2 * r)));
@@ -194,6 +203,11 @@ void PlotLayer::Paint(QPainter& painter, const PlotLayout& layout, const PlotMet
     painter.setPen(trackPen);
     for (const QPolygonF& track : layout.tracks)
         painter.drawPolyline(track);
+    painter.setPen(Qt::NoPen);
+    for (const TrackPoint& t : layout.trackPoints) {
+        painter.setBrush(t.index == selected ? ChartStyle::Selection : ChartStyle::Track);
+        painter.drawEllipse(t.at, 2.5 * scale, 2.5 * scale);
+    }
     // Leader lines from a fanned-out plot to its position.
     painter.setPen(QPen(ChartStyle::Track, 0.8 * scale));
     for (const PlacedPlot& p : layout.placed) {
@@ -245,5 +259,8 @@ int PlotLayer::HitTest(const PlotLayout& layout, const QPointF& pixel, const Plo
     for (const PlacedPlot& p : layout.placed)
         if (QLineF(p.centre, pixel).length() <= reach)
             return p.index;
+    for (const TrackPoint& t : layout.trackPoints)
+        if (QLineF(t.at, pixel).length() <= reach)
+            return t.index;
     return -1;
 }

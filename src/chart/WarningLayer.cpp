@@ -31,18 +31,27 @@ QColor WarningColour(const WarningMark& mark)
     }
 }
 
-void PaintWarnings(QPainter& painter, const MapFrame& frame, const QRectF& area,
-                   const QList<WarningMark>& marks, const QFont& font, double scale)
-{
-    if (marks.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const double r = 6 * scale;
-    const double pad = 3 * scale;
+namespace {
+constexpr double kRadius = 6;
+constexpr double kPad = 3;
 
+QString LabelText(const WarningMark& m)
+{
+    if (m.state == WarningMark::State::Unknown)
+        return m.name + QStringLiteral(": ?");
+    if (!m.level.isEmpty())
+        return m.name + QStringLiteral(": ") + m.level;
+    return m.name;
+}
+} // namespace
+
+QList<WarningPlacement> PlaceWarnings(const MapFrame& frame, const QRectF& area,
+                                      const QList<WarningMark>& marks, const QFont& font, double scale)
+{
+    QList<WarningPlacement> placed;
+    const QFontMetricsF metrics(font);
+    const double r = kRadius * scale;
+    const double pad = kPad * scale;
     // Warnings first, then unknown, then quiet areas: the ones that matter get the room.
     QList<int> order;
     for (int i = 0; i < marks.size(); ++i)
@@ -63,38 +72,66 @@ void PaintWarnings(QPainter& painter, const MapFrame& frame, const QRectF& area,
         const QPointF c = frame.ToPixel(m.position);
         if (!area.adjusted(-200 * scale, -30 * scale, 30 * scale, 30 * scale).contains(c))
             continue;
-        const QColor colour = WarningColour(m);
-        QString text = m.name;
-        if (m.state == WarningMark::State::Unknown)
-            text += QStringLiteral(": ?");
-        else if (!m.level.isEmpty())
-            text += QStringLiteral(": ") + m.level;
-        const QSizeF size(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + pad);
+        WarningPlacement p{i, c, QRectF(), LabelText(m)};
+        const QSizeF size(metrics.horizontalAdvance(p.text) + 2 * pad, metrics.height() + pad);
         // Right, left, above, below the point: the first place that is free.
         const QList<QRectF> places = {
             QRectF(QPointF(c.x() + r + pad, c.y() - size.height() / 2), size),
             QRectF(QPointF(c.x() - r - pad - size.width(), c.y() - size.height() / 2), size),
             QRectF(QPointF(c.x() - size.width() / 2, c.y() - r - pad - size.height()), size),
             QRectF(QPointF(c.x() - size.width() / 2, c.y() + r + pad), size)};
-        const auto free = std::find_if(places.begin(), places.end(), [&taken](const QRectF& p) {
+        const auto free = std::find_if(places.begin(), places.end(), [&taken](const QRectF& box) {
             return std::none_of(taken.begin(), taken.end(),
-                                [&p](const QRectF& t) { return t.intersects(p); });
+                                [&box](const QRectF& t) { return t.intersects(box); });
         });
-        const bool quiet = m.state == WarningMark::State::None;
+        if (free != places.end())
+            p.label = *free;
+        else if (m.state != WarningMark::State::None)
+            p.label = places.first(); // a warning is shown even where it must overlap
+        if (!p.label.isEmpty())
+            taken.append(p.label);
+        placed.append(p);
+    }
+    return placed;
+}
+
+QList<QRectF> WarningObstacles(const QList<WarningPlacement>& placed, double scale)
+{
+    QList<QRectF> rects;
+    const double r = kRadius * scale;
+    for (const WarningPlacement& p : placed) {
+        rects.append(QRectF(p.point - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+        if (!p.label.isEmpty())
+            rects.append(p.label);
+    }
+    return rects;
+}
+
+void PaintWarnings(QPainter& painter, const QList<WarningPlacement>& placed, const QList<WarningMark>& marks,
+                   const QFont& font, double scale)
+{
+    if (placed.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(font);
+    const double r = kRadius * scale;
+    for (const WarningPlacement& p : placed) {
+        const WarningMark& m = marks[p.index];
+        const QColor colour = WarningColour(m);
         painter.setPen(QPen(ChartStyle::Plot, 1 * scale));
         painter.setBrush(colour);
-        painter.drawEllipse(c, r, r);
-        if (free == places.end() && quiet)
+        painter.drawEllipse(p.point, r, r);
+        if (p.label.isEmpty())
             continue;
-        const QRectF box = free == places.end() ? places.first() : *free;
-        taken.append(box);
+        const bool quiet = m.state == WarningMark::State::None;
         QColor back = colour;
         back.setAlpha(quiet ? 150 : 225);
         painter.setPen(QPen(colour.darker(140), 1 * scale));
         painter.setBrush(back);
-        painter.drawRoundedRect(box, 3 * scale, 3 * scale);
+        painter.drawRoundedRect(p.label, 3 * scale, 3 * scale);
         painter.setPen(quiet || m.severity == 1 ? ChartStyle::Plot : QColor(Qt::white));
-        painter.drawText(box, Qt::AlignCenter, text);
+        painter.drawText(p.label, Qt::AlignCenter, p.text);
     }
     painter.restore();
 }

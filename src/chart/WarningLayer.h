@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -23,8 +24,21 @@ struct WarningMark
 
 QColor WarningColour(const WarningMark& mark);
 
-// A coloured point per area with its name and level. Areas under a warning
-// or whose state is unknown always keep their labels; a quiet area's label
-// gives way where it would cover another.
-void PaintWarnings(QPainter& painter, const MapFrame& frame, const QRectF& area,
-                   const QList<WarningMark>& marks, const QFont& font, double scale = 1.0);
+// Where each mark's point and label go. Areas under a warning or whose state
+// is unknown always keep their labels; a quiet area's label gives way where
+// it would cover another.
+struct WarningPlacement
+{
+    int index = -1;
+    QPointF point;
+    QRectF label; // empty: no room
+    QString text;
+};
+QList<WarningPlacement> PlaceWarnings(const MapFrame& frame, const QRectF& area,
+                                      const QList<WarningMark>& marks, const QFont& font, double scale = 1.0);
+// What the placed marks cover: ship plots keep their texts off it.
+QList<QRectF> WarningObstacles(const QList<WarningPlacement>& placed, double scale = 1.0);
+
+// A coloured point per area with its name and level.
+void PaintWarnings(QPainter& painter, const QList<WarningPlacement>& placed, const QList<WarningMark>& marks,
+                   const QFont& font, double scale = 1.0);

@@ -102,11 +102,19 @@ TEST(PlotLayerTest, TheAgeFilterAndTracks)
     };
     for (const Case& c : {Case{3, 3, 1}, Case{6, 4, 2}, Case{12, 5, 3}, Case{24, 6, 4}, Case{0, 8, 5}}) {
         const PlotLayout layout = Lay(layer, c.maxAge);
-        EXPECT_EQ(layout.placed.size(), c.shown) << c.maxAge;
-        // One track, of DBLK only: "SHIP" is a mask for many ships.
+        EXPECT_EQ(layout.placed.size() + layout.trackPoints.size(), c.shown) << c.maxAge;
+        // One track, of DBLK only: "SHIP" is a mask for many ships. Its
+        // newest report is the plot, the older ones dots on the track.
         const qsizetype points = layout.tracks.isEmpty() ? 1 : layout.tracks.first().size();
         EXPECT_LE(layout.tracks.size(), 1) << c.maxAge;
         EXPECT_EQ(points, c.trackPoints) << c.maxAge;
+        EXPECT_EQ(qsizetype(layout.trackPoints.size()), points - 1) << c.maxAge;
+        const auto newest =
+            std::find_if(layout.placed.begin(), layout.placed.end(), [&layer](const PlacedPlot& p) {
+                return layer.Plots()[size_t(p.index)].callSign == QLatin1String("DBLK");
+            });
+        ASSERT_NE(newest, layout.placed.end()) << c.maxAge;
+        EXPECT_EQ(newest->index, 0) << c.maxAge; // one hour old
     }
 }
 
@@ -119,6 +127,14 @@ TEST(PlotLayerTest, ClicksFindTheNewestPlotUnderTheCursor)
     EXPECT_EQ(PlotLayer::HitTest(layout, a + QPointF(2, 1), PlotMetrics{}), 0);
     EXPECT_EQ(PlotLayer::HitTest(layout, kFrame.ToPixel(52, 2), PlotMetrics{}), 1);
     EXPECT_EQ(PlotLayer::HitTest(layout, a + QPointF(40, 40), PlotMetrics{}), -1);
+
+    // An older report of a ship is a dot on its track, and clicks find it too.
+    PlotLayer track;
+    track.SetPlots({At(54, 5, "AAAA", kNow.addSecs(-7200)), At(54.5, 6, "AAAA", kNow.addSecs(-60))});
+    const PlotLayout trackLayout = Lay(track);
+    ASSERT_EQ(trackLayout.trackPoints.size(), 1u);
+    EXPECT_EQ(PlotLayer::HitTest(trackLayout, kFrame.ToPixel(54, 5), PlotMetrics{}), 0);
+    EXPECT_EQ(PlotLayer::HitTest(trackLayout, kFrame.ToPixel(54.5, 6), PlotMetrics{}), 1);
 }
 
 TEST(PlotLayerTest, CorpusReportsInsideTheBoxAreDrawnAndOthersNot)
