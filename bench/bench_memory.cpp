@@ -1,13 +1,13 @@
 // Resident memory of the whole program (main window included) after it read a
 // full receiver memory through the simulated receiver. Prints "rss_mb N".
 #include "mainwindow/MainForm.h"
-#include "mainwindow/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
 #include "receiver/drivers/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "synop/Synop.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFile>

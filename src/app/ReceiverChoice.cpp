@@ -1,6 +1,7 @@
 #include "app/ReceiverChoice.h"
 
 #include "platform/Clock.h"
+#include "platform/Version.h"
 #include "receiver/drivers/AutoDriver.h"
 #include "receiver/drivers/FtdiDriver.h"
 #include "receiver/drivers/SerialPortDriver.h"
@@ -46,7 +47,7 @@ StartOptions ParseStartOptions(const QStringList& arguments)
         return options;
     }
     if (parser.isSet(version)) {
-        std::printf("PC Nimbolo V1.4a\n");
+        std::printf("PC Nimbolo %s\n", kVersionText);
         options.exitNow = true;
         return options;
     }

@@ -17,6 +17,7 @@
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
 #include "translation/Localize.h"
+#include "widgets/ToolkitLanguage.h"
 
 #include <QApplication>
 
@@ -43,15 +44,18 @@ int main(int argc, char* argv[])
     MessageBoxNotifier notifier;
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
+    // The toolkit's own texts (Cancel, Yes, the file dialogs) in the same language.
+    UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     Synop = new TSynop();
 
     auto mainForm = std::make_unique<TMainForm>();
     MainForm = mainForm.get();
-    auto memoryConfig = std::make_unique<TMemoryConfig>();
-    auto aboutForm = std::make_unique<TAboutForm>(); // the start window shows itself
-    auto tickerForm = std::make_unique<TTickerForm>();
-    auto formLangSel = std::make_unique<TFormLangSel>();
-    auto firmwareHardware = std::make_unique<TFirmwareHardware>();
+    const ToolHooks hooks = mainForm->ToolWindowHooks();
+    auto memoryConfig = std::make_unique<TMemoryConfig>(hooks);
+    auto aboutForm = std::make_unique<TAboutForm>(hooks); // the start window shows itself
+    auto tickerForm = std::make_unique<TTickerForm>(hooks);
+    auto formLangSel = std::make_unique<TFormLangSel>(hooks);
+    auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
     auto chartForm = std::make_unique<TChartForm>(ChartSources{});
     mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                               firmwareHardware.get(), chartForm.get()});

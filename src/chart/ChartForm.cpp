@@ -6,7 +6,7 @@
 #include "chart/ChartStyle.h"
 #include "chart/ChartView.h"
 #include "geo/GeoText.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "translation/Localize.h"

@@ -3,7 +3,7 @@
 
 #include "chart/ChartOutput.h"
 #include "chart/ChartView.h"
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "translation/Localize.h"
 

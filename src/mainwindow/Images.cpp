@@ -27,12 +27,12 @@ const char* ThemeName(int index)
     }
 }
 
-void DrawArrow(QPainter& p, bool right, qreal shift, const QColor& colour)
+void DrawArrow(QPainter& p, bool right, const QColor& colour)
 {
     QPainterPath path;
-    const qreal tip = right ? 14 + shift : 2 + shift;
-    const qreal back = right ? 8 + shift : 8 + shift;
-    const qreal tail = right ? 2 + shift : 14 + shift;
+    const qreal tip = right ? 14 : 2;
+    const qreal back = 8;
+    const qreal tail = right ? 2 : 14;
     path.moveTo(tip, 8);
     path.lineTo(back, 2.5);
     path.lineTo(back, 5.5);
@@ -184,10 +184,10 @@ QPixmap DrawnImage(int index)
         DrawPrinter(p);
         break;
     case kImageLeft:
-        DrawArrow(p, false, 0, QColor(0x2a, 0x7a, 0x2a));
+        DrawArrow(p, false, QColor(0x2a, 0x7a, 0x2a));
         break;
     case kImageRight:
-        DrawArrow(p, true, 0, QColor(0x2a, 0x7a, 0x2a));
+        DrawArrow(p, true, QColor(0x2a, 0x7a, 0x2a));
         break;
     case kImageHelp:
         DrawQuestionMark(p);

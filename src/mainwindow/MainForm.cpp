@@ -3,17 +3,18 @@
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/MainFormWidgets.h"
-#include "mainwindow/MessageBoxes.h"
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
+#include "platform/Version.h"
 #include "synop/Synop.h"
-#include "tools/ToolHooks.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -28,7 +29,7 @@ TMainForm* MainForm = nullptr;
 int ReceivingType = -1;
 
 namespace {
-const QString kVersion = QStringLiteral("V1.4a");
+const QString kVersion = QLatin1String(kVersionText);
 const QString kSettings = QString::fromLatin1(kSettingsKey);
 const QString kInstanceName = QStringLiteral("OrvekanNimbolo");
 
@@ -255,6 +256,7 @@ void TMainForm::ConnectHandlers()
     for (QAction* item : {N11, N21, N31, N41})
         connect(item, &QAction::triggered, this, &TMainForm::N31Click);
     connect(ListBox, &QListWidget::itemClicked, this, [this] { ListBoxClick(); });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { listWidthChosen_ = true; });
     connect(Memo, &QPlainTextEdit::textChanged, this, &TMainForm::MemoChange);
     ConnectMemoEvents();
     connect(TickerTimer, &QTimer::timeout, this, &TMainForm::TickerTimerTimer);
@@ -405,10 +407,6 @@ void TMainForm::FormDestroy()
     delete WetterData;
     WetterData = nullptr;
     lock_.reset();
-    // The tool windows may outlive this window by a moment; their hooks must
-    // not reach it any more.
-    if (Tools.AboutForm || Tools.TickerForm || Tools.FirmwareHardware)
-        MainWindowHooks = ToolHooks();
 }
 
 // --- settings
@@ -455,8 +453,10 @@ void TMainForm::LoadSettings()
         resize(std::max(width, 1), std::max(height, 1));
 
     int listWidth = listWidth_;
-    if (number("ListBox.Width", listWidth))
+    if (number("ListBox.Width", listWidth)) {
         ApplyListWidth(std::max(listWidth, 0));
+        listWidthChosen_ = true;
+    }
     number("ListBox.ItemIndex", storedItemIndex_);
 
     QString text;
@@ -604,6 +604,10 @@ void TMainForm::RefillTypeList()
     ListBox->clear();
     ListBox->addItems(names);
     ListBox->setCurrentRow(-1);
+    // The designed width, or wider where the names in this language and the
+    // desktop's font need it; a width from the settings or the user stays.
+    if (!listWidthChosen_)
+        ApplyListWidth(std::max(kDesignListWidth, ListBox->NamesWidth()));
 }
 
 // --- status panel 2 and event processing for the store
@@ -621,6 +625,11 @@ void TMainForm::SetStatusText(const QString& text)
 void TMainForm::RepaintStatusBar()
 {
     PowerPanel->FitText(PowerText);
+    // A wider battery text moves the status text on at once: the read-out
+    // repaints without returning to the event loop, where the layout would
+    // otherwise catch up, and the two texts would overlap meanwhile.
+    if (QLayout* panels = StatusBar->layout())
+        panels->activate();
     StatusBar->repaint();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "store/StoreInterfaces.h"
 #include "store/WetterData.h"
+#include "tools/ToolHooks.h"
 
 #include <QDateTime>
 #include <QList>
@@ -174,9 +175,11 @@ public:
     // Clears the view and shows every stored message of type t.
     void ShowType(int type);
 
-    // Hands the tool windows to the menus and gives them their hooks into this
-    // window (poll timer, clock, the end of the start phase).
+    // Hands the tool windows to the menus.
     void SetToolWindows(const TToolWindows& windows);
+    // What the tool windows get from this window through their constructors:
+    // the poll timer, the clock, the end of the start phase, the place to open.
+    ToolHooks ToolWindowHooks();
     TToolWindows Tools;
 
     // Tests replace the clock of the status bar's UTC display.
@@ -277,7 +280,9 @@ private:
     bool destroyed_ = false;
     int alarmingImage_ = kImageAlarmOff;
     int storedItemIndex_ = -1;
-    int listWidth_ = 265;
+    static constexpr int kDesignListWidth = 265;
+    int listWidth_ = kDesignListWidth;
+    bool listWidthChosen_ = false; // by the settings or by moving the splitter
 };
 
 extern TMainForm* MainForm;

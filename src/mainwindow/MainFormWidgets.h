@@ -18,8 +18,13 @@ public:
     int RowAt(const QPoint& pos) const;
     int ItemIndex() const { return currentRow(); }
     int RowHeight() const;
+    // The width that shows every name whole, in bold and after the dot,
+    // without a horizontal scroll bar.
+    int NamesWidth() const;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,11 +42,15 @@ class TTypeListDelegate final : public QStyledItemDelegate
 public:
     TTypeListDelegate(TMainForm* form, TListBox* list);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    int TextMargin() const;
+
     TMainForm* form_;
     TListBox* list_;
 };

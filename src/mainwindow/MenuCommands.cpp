@@ -3,17 +3,18 @@
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/MainFormWidgets.h"
-#include "mainwindow/MessageBoxes.h"
 #include "tools/About.h"
 #include "tools/Empfang.h"
 #include "tools/FirmwHardw.h"
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
-#include "tools/ToolHooks.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/ToolkitLanguage.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -28,19 +29,37 @@ QString WaitText()
 void TMainForm::SetToolWindows(const TToolWindows& windows)
 {
     Tools = windows;
-    MainWindowHooks.SetPollTimerEnabled = [this](bool on) {
-        if (on)
-            TickerTimer->start();
-        else
-            TickerTimer->stop();
-    };
-    MainWindowHooks.ShowUtcClock = [this] { ShowUtcClock(); };
-    MainWindowHooks.ShowMainWindow = [this] { show(); };
     if (Tools.ChartForm) {
         ChartToolButton->setIcon(Tools.ChartForm->windowIcon());
         ChartMenuItem->setEnabled(true);
         ChartToolButton->setEnabled(true);
     }
+}
+
+ToolHooks TMainForm::ToolWindowHooks()
+{
+    // The tool windows may outlive this window by a moment at the end of the
+    // run: then their hooks do nothing.
+    const QPointer<TMainForm> self(this);
+    ToolHooks hooks;
+    hooks.SetPollTimerEnabled = [self](bool on) {
+        if (!self)
+            return;
+        if (on)
+            self->TickerTimer->start();
+        else
+            self->TickerTimer->stop();
+    };
+    hooks.ShowUtcClock = [self] {
+        if (self)
+            self->ShowUtcClock();
+    };
+    hooks.ShowMainWindow = [self] {
+        if (self)
+            self->show();
+    };
+    hooks.Owner = this;
+    return hooks;
 }
 
 void TMainForm::ChartMenuItemClick()
@@ -141,7 +160,9 @@ void TMainForm::SpracheWhlenMenuItemClick()
 {
     if (Tools.FormLangSel)
         ShowModal(*Tools.FormLangSel);
-    // Whatever the answer: every language-dependent text anew.
+    // Whatever the answer: every language-dependent text anew, the
+    // toolkit's own texts too.
+    UseToolkitLanguage(Translate(QStringLiteral("LanguageCode")));
     WetterData->LoadTypeNames();
     if (Tools.TickerForm)
         Tools.TickerForm->UpdateCaptions();

@@ -1,6 +1,6 @@
 #include "mainwindow/MessageBoxNotifier.h"
 
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 void MessageBoxNotifier::ShowMessage(const QString& text)
 {

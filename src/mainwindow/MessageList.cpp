@@ -6,23 +6,28 @@
 #include "platform/Ansi.h"
 #include "translation/Localize.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace {
 const QColor kReceivingBackground(0xF3, 0xE0, 0xE0);
-}
+// The red dot in front of the type being received moves its name this far.
+constexpr int kDotWidth = 16;
+} // namespace
 
 // --- the list widget
 
 TListBox::TListBox(TMainForm* form, QWidget* parent) : QListWidget(parent), form_(form)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    // Every row measures its own name: one size for all, taken from the
+    // first row, would cut the longer names.
     setMouseTracking(true);
     setItemDelegate(new TTypeListDelegate(form, this));
 }
@@ -37,6 +42,36 @@ int TListBox::RowHeight() const
 {
     // Thirteen pixels as designed, more where the desktop's font needs it.
     return std::max(13, fontMetrics().height());
+}
+
+int TListBox::NamesWidth() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (int row = 0; row < count(); ++row)
+        widest = std::max(widest, itemDelegate()->sizeHint(option, model()->index(row, 0)).width());
+    return widest + 2 * frameWidth();
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event)
+{
+    // The right button only opens the context menu: the selection, and with
+    // it the type a new message refreshes, stays as it is.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
 }
 
 void TListBox::mouseMoveEvent(QMouseEvent* event)
@@ -69,11 +104,57 @@ TTypeListDelegate::TTypeListDelegate(TMainForm* form, TListBox* list)
     : QStyledItemDelegate(list), form_(form), list_(list)
 {}
 
+int TTypeListDelegate::TextMargin() const
+{
+    // What the style leaves on either side of an item's text.
+    return list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+}
+
 QSize TTypeListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(list_->RowHeight());
-    return size;
+    // Room for the name in bold and for the dot, whatever the row shows now:
+    // a row that turns bold or starts receiving is never cut.
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    QFont bold = row.font;
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(row.text) + 2 * TextMargin() + kDotWidth;
+    return {width, list_->RowHeight()};
+}
+
+void TTypeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    if (index.row() + 1 != ReceivingType) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The row being received: the style draws its background, highlight and
+    // focus; the dot and the name follow, the name exactly the dot's width
+    // further on than in the other rows.
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    const QWidget* widget = row.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem panel = row;
+    panel.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+
+    const QPixmap dot = form_->ImageList.value(kImageRedDot);
+    painter->drawPixmap(row.rect.left() + 1, row.rect.top() + (row.rect.height() - dot.height()) / 2, dot);
+
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, widget)
+                               .adjusted(TextMargin() + kDotWidth, 0, -TextMargin(), 0);
+    const bool selected = row.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (row.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    painter->save();
+    painter->setFont(row.font);
+    painter->setPen(row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(textRect, row.displayAlignment | Qt::TextSingleLine,
+                      QFontMetrics(row.font).elidedText(row.text, row.textElideMode, textRect.width()));
+    painter->restore();
 }
 
 void TTypeListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -89,18 +170,10 @@ void TMainForm::ListBoxDrawItem(int index, QStyleOptionViewItem& option)
     const int type = index + 1;
     const bool selected = option.state & QStyle::State_Selected;
     const bool receiving = type == ReceivingType;
+    // The red dot and the name moved past it are drawn by the list's
+    // delegate, on this background.
     if (receiving && !selected)
         option.backgroundBrush = QBrush(kReceivingBackground);
-    if (receiving) {
-        // The dot takes the icon place, which moves the name 16 pixels on.
-        option.features |= QStyleOptionViewItem::HasDecoration;
-        // The same red dot on the highlight: no tinted "selected" variant.
-        QIcon dot(ImageList.value(kImageRedDot));
-        dot.addPixmap(ImageList.value(kImageRedDot), QIcon::Selected);
-        option.icon = dot;
-        option.decorationSize = QSize(16, 16);
-        option.decorationAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
     const bool unread = type >= 1 && type <= kTypeCount && NewMessageFlags[type];
     option.font.setBold(unread);
     option.fontMetrics = QFontMetrics(option.font);

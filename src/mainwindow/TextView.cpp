@@ -2,7 +2,6 @@
 // report decoding. Saving and printing become available with the first text.
 #include "mainwindow/MainForm.h"
 
-#include "mainwindow/MessageBoxes.h"
 #include "mainwindow/PrintLayout.h"
 #include "mainwindow/TextFiles.h"
 #include "platform/Ansi.h"
@@ -11,6 +10,7 @@
 #include "platform/WebAddress.h"
 #include "synop/Synop.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -58,6 +58,24 @@ void PrepareFileDialog(QFileDialog& dialog, const QString& filterText)
     if (!LastFolder().isEmpty())
         dialog.setDirectory(LastFolder());
 }
+
+// Without a selection the print dialog offers no choice of range at all. The
+// toolkit's dialog shows its page range whenever the print system could
+// print one, whatever the options say, so the group goes when it is shown.
+class TNoPrintRange final : public QObject
+{
+public:
+    explicit TNoPrintRange(QDialog* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* range = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        }
+        return false;
+    }
+};
 
 // Passes Enter and double clicks in the view to the window's handlers. It
 // belongs to the view and knows the view's widgets itself: while the window
@@ -183,6 +201,8 @@ void TMainForm::DruckenMenuItemClick()
                                                        QAbstractPrintDialog::PrintCollateCopies;
     if (hasSelection)
         options |= QAbstractPrintDialog::PrintSelection;
+    else
+        new TNoPrintRange(&PrintDialog);
     PrintDialog.setOptions(options);
     if (ShowModal(PrintDialog) != QDialog::Accepted)
         return;

@@ -1,11 +1,11 @@
 #include "tools/About.h"
 
 #include "platform/Folders.h"
+#include "platform/Version.h"
 #include "platform/WebAddress.h"
 #include "store/WetterData.h"
-#include "tools/ToolHooks.h"
-#include "tools/ToolLook.h"
 #include "translation/Localize.h"
+#include "widgets/WindowLook.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -23,7 +23,7 @@
 #include <cmath>
 
 namespace {
-const QString kVersion = QStringLiteral("V1.4a");
+const QString kVersion = QLatin1String(kVersionText);
 
 QLabel* CentredLabel(QWidget* parent, const char* name, int top)
 {
@@ -49,7 +49,7 @@ QPainterPath WaveBand(double baseline, double amplitude, double wavelength, doub
 }
 } // namespace
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
+TAboutForm::TAboutForm(ToolHooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -114,8 +114,10 @@ void TAboutForm::FormCreate()
 {
     UpdateCaptions();
     // A picture of the user's own, found whatever the letter case of its name.
-    const QString folder = ProgramFolder.isEmpty() ? ProgramFolderPath() : ProgramFolder;
-    const QString logoFile = FindFileIgnoringCase(folder, QStringLiteral("logo.bmp"));
+    // The main window has settled the program folder before any tool window exists.
+    if (ProgramFolder.isEmpty())
+        return;
+    const QString logoFile = FindFileIgnoringCase(ProgramFolder, QStringLiteral("logo.bmp"));
     if (logoFile.isEmpty())
         return;
     QImageReader reader(logoFile);
@@ -130,18 +132,20 @@ void TAboutForm::FormCreate()
 
 void TAboutForm::UpdateCaptions()
 {
-    LabelVersion->setText(Translate(QStringLiteral("AboutVersion")) + QStringLiteral(": ") + kVersion);
-    LabelNameLong->setText(Translate(QStringLiteral("PRGNAMELONG")));
-    LabelCopyright->setText(Translate(QStringLiteral("COPYRIGHT")));
-    LinkLabel->setText(Translate(QStringLiteral("WWW")));
+    // The labels are as wide as the picture; a long translation gets a
+    // smaller font rather than losing its end.
+    SetFittingText(LabelVersion, Translate(QStringLiteral("AboutVersion")) + QStringLiteral(": ") + kVersion);
+    SetFittingText(LabelNameLong, Translate(QStringLiteral("PRGNAMELONG")));
+    SetFittingText(LabelCopyright, Translate(QStringLiteral("COPYRIGHT")));
+    SetFittingText(LinkLabel, Translate(QStringLiteral("WWW")));
     OkButton->setText(Translate(QStringLiteral("OK")));
     setWindowTitle(Translate(QStringLiteral("PRGNAME")) + QLatin1Char(' ') + kVersion);
 }
 
 void TAboutForm::TimerTimer()
 {
-    if (MainWindowHooks.ShowMainWindow)
-        MainWindowHooks.ShowMainWindow();
+    if (hooks_.ShowMainWindow)
+        hooks_.ShowMainWindow();
     hide();
     Timer->stop();
     OkButton->setVisible(true);
@@ -151,7 +155,7 @@ void TAboutForm::LinkLabelClick()
 {
     // The text comes from a language file: only a real web address is handed
     // to the desktop, never a path or a program.
-    const QUrl url = WebAddressOf(LinkLabel->text());
+    const QUrl url = WebAddressOf(FullText(LinkLabel));
     if (url.isValid())
         QDesktopServices::openUrl(url);
 }
@@ -170,13 +174,10 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 
 void TAboutForm::showEvent(QShowEvent* event)
 {
+    // At start the main window is still hidden: then on the screen's centre.
+    if (!event->spontaneous())
+        CentreOn(this, hooks_.Owner);
     QDialog::showEvent(event);
-    // At start the main window is still hidden, so centre on the screen.
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!event->spontaneous() && (!owner || !owner->isVisible())) {
-        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
 }
 
 QPixmap TAboutForm::BuiltInLogo()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolHooks.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -16,7 +18,7 @@ class TAboutForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit TAboutForm(ToolHooks hooks = {}, QWidget* parent = nullptr);
 
     void UpdateCaptions();
     void TimerTimer();
@@ -44,5 +46,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    ToolHooks hooks_;
     void FormCreate();
 };

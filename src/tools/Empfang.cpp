@@ -5,9 +5,9 @@
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
 #include "store/WetterData.h"
-#include "tools/ToolHooks.h"
-#include "tools/ToolLook.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/WindowLook.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -19,7 +19,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
-TTickerForm::TTickerForm(QWidget* parent) : QDialog(parent)
+TTickerForm::TTickerForm(ToolHooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("TickerForm"));
     UseToolWindowFont(this);
@@ -45,13 +45,6 @@ TTickerForm::TTickerForm(QWidget* parent) : QDialog(parent)
     Timer->setInterval(150);
     connect(Timer, &QTimer::timeout, this, &TTickerForm::TimerTimer);
 
-    ShowLogError = [this](const QString& reason) {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), reason, QMessageBox::Ok,
-                        this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
-
     UpdateCaptions();
 }
 
@@ -69,12 +62,14 @@ void TTickerForm::UpdateCaptions()
 
 QString TTickerForm::LogFilePath()
 {
-    const QString folder = DataFolder.isEmpty() ? ChooseDataFolder(ProgramFolderPath()) : DataFolder;
-    return folder + QStringLiteral("log.txt");
+    // The main window has settled the data folder before any tool window exists.
+    return DataFolder + QStringLiteral("log.txt");
 }
 
 void TTickerForm::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous())
+        CentreOn(this, hooks_.Owner);
     QDialog::showEvent(event);
     if (!event->spontaneous() && !testRunning_)
         FormShow();
@@ -100,8 +95,8 @@ void TTickerForm::FormShow()
 {
     testRunning_ = true;
     UpdateCaptions();
-    if (MainWindowHooks.SetPollTimerEnabled)
-        MainWindowHooks.SetPollTimerEnabled(false);
+    if (hooks_.SetPollTimerEnabled)
+        hooks_.SetPollTimerEnabled(false);
     lines_.clear();
     Memo->clear();
     Memo->setFocus();
@@ -134,8 +129,8 @@ void TTickerForm::FormClose()
         TheClock().Sleep(100); // the receiver leaves live mode before the channel closes
         WetterData->CloseReceiver();
     }
-    if (MainWindowHooks.SetPollTimerEnabled)
-        MainWindowHooks.SetPollTimerEnabled(true);
+    if (hooks_.SetPollTimerEnabled)
+        hooks_.SetPollTimerEnabled(true);
 }
 
 void TTickerForm::AddMemoLine()
@@ -161,8 +156,8 @@ void TTickerForm::Ticker(char character)
             cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
-        if (MainWindowHooks.ShowUtcClock)
-            MainWindowHooks.ShowUtcClock();
+        if (hooks_.ShowUtcClock)
+            hooks_.ShowUtcClock();
     } else if (character == '\r') {
         return;
     } else {
@@ -219,6 +214,9 @@ void TTickerForm::LogFailed()
     const QString reason = LogFile.fileName() + QStringLiteral(": ") + LogFile.errorString();
     LogFile.close();
     LogOpen = false;
-    if (ShowLogError)
-        ShowLogError(reason);
+    MessageBoxRequest request;
+    request.Title = ApplicationTitle();
+    request.Text = reason;
+    request.Parent = this;
+    ShowMessageBox(request);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "tools/ToolHooks.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QFile>
 #include <QList>
-
-#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -20,7 +20,7 @@ class TTickerForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TTickerForm(QWidget* parent = nullptr);
+    explicit TTickerForm(ToolHooks hooks = {}, QWidget* parent = nullptr);
     ~TTickerForm() override;
 
     void UpdateCaptions();
@@ -44,10 +44,6 @@ public:
     // Full path of the log file ("log.txt" in the data folder).
     static QString LogFilePath();
 
-    // Shows why the log could not be opened or written; a message box unless
-    // replaced (tests replace it so nothing blocks).
-    std::function<void(const QString& reason)> ShowLogError;
-
     QPushButton* CloseButton = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QTimer* Timer = nullptr;
@@ -62,6 +58,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    ToolHooks hooks_;
     void LogFailed();
     void AddMemoLine();
 

@@ -2,12 +2,13 @@
 
 #include "platform/LocaleFacts.h"
 #include "store/WetterData.h"
-#include "tools/ToolLook.h"
 #include "translation/Localize.h"
+#include "widgets/WindowLook.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -20,7 +21,8 @@ constexpr int kMaxMemoLines = 500;
 const QChar kLineFeed(u'\n');
 } // namespace
 
-TFirmwareHardware::TFirmwareHardware(QWidget* parent) : QDialog(parent)
+TFirmwareHardware::TFirmwareHardware(ToolHooks hooks, QWidget* parent)
+    : QDialog(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("FirmwareHardware"));
     UseToolWindowFont(this);
@@ -51,6 +53,13 @@ void TFirmwareHardware::UpdateCaptions()
 {
     setWindowTitle(Translate(QStringLiteral("FirmwHardw.Caption")));
     CloseButton->setText(Translate(QStringLiteral("CLOSE")));
+}
+
+void TFirmwareHardware::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        CentreOn(this, hooks_.Owner);
+    QDialog::showEvent(event);
 }
 
 bool TFirmwareHardware::event(QEvent* event)

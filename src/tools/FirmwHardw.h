@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolHooks.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,7 +17,7 @@ class TFirmwareHardware : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFirmwareHardware(QWidget* parent = nullptr);
+    explicit TFirmwareHardware(ToolHooks hooks = {}, QWidget* parent = nullptr);
 
     void UpdateCaptions();
     void TypeChar(QChar character);
@@ -41,8 +43,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    ToolHooks hooks_;
     int lineCount_ = 0;
 };
 

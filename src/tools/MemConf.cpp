@@ -1,8 +1,8 @@
 #include "tools/MemConf.h"
 
 #include "store/WetterData.h"
-#include "tools/ToolLook.h"
 #include "translation/Localize.h"
+#include "widgets/WindowLook.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-TMemoryConfig::TMemoryConfig(QWidget* parent) : QDialog(parent)
+TMemoryConfig::TMemoryConfig(ToolHooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("MemoryConfig"));
     UseToolWindowFont(this);
@@ -93,8 +93,10 @@ QString TMemoryConfig::SizeText(int pages)
 
 void TMemoryConfig::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        CentreOn(this, hooks_.Owner);
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolHooks.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,7 +18,7 @@ class TMemoryConfig : public QDialog
     Q_OBJECT
 
 public:
-    explicit TMemoryConfig(QWidget* parent = nullptr);
+    explicit TMemoryConfig(ToolHooks hooks = {}, QWidget* parent = nullptr);
 
     void UpdateCaptions();
     void FormShow();
@@ -40,4 +42,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ToolHooks hooks_;
 };

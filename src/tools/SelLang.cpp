@@ -1,12 +1,13 @@
 #include "tools/SelLang.h"
 
-#include "tools/ToolLook.h"
 #include "translation/Localize.h"
+#include "widgets/WindowLook.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 QListWidgetItem* Highlighted(const QListWidget* list)
@@ -20,7 +21,7 @@ QListWidgetItem* Highlighted(const QListWidget* list)
 constexpr int kFileNameRole = Qt::UserRole;
 } // namespace
 
-TFormLangSel::TFormLangSel(QWidget* parent) : QDialog(parent)
+TFormLangSel::TFormLangSel(ToolHooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("FormLangSel"));
     UseToolWindowFont(this);
@@ -31,7 +32,11 @@ TFormLangSel::TFormLangSel(QWidget* parent) : QDialog(parent)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(8, 16, 121, 193);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFormLangSel::ListBox1Click);
+    // A click sets the current entry before it selects it, the arrow keys do
+    // both at once: the label follows the selection, and a click on the entry
+    // already highlighted shows it again.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFormLangSel::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemClicked, this, &TFormLangSel::ListBox1Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFormLangSel::ListBoxDblClick);
 
     OK = new QPushButton(this);
@@ -54,6 +59,13 @@ TFormLangSel::TFormLangSel(QWidget* parent) : QDialog(parent)
     Language->setGeometry(8, 16, 105, 13);
 
     FormCreate();
+}
+
+void TFormLangSel::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        CentreOn(this, hooks_.Owner);
+    QDialog::showEvent(event);
 }
 
 void TFormLangSel::FormCreate()

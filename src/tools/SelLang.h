@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ToolHooks.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -15,7 +17,7 @@ class TFormLangSel : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFormLangSel(QWidget* parent = nullptr);
+    explicit TFormLangSel(ToolHooks hooks = {}, QWidget* parent = nullptr);
 
     void UpdateCaptions();
 
@@ -30,6 +32,10 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Language = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    ToolHooks hooks_;
     void FormCreate();
 };

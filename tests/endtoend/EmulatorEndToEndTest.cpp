@@ -1,6 +1,5 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormWidgets.h"
-#include "mainwindow/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "receiver/D2XXUnit.h"
 #include "receiver/drivers/SerialPortDriver.h"
@@ -8,6 +7,7 @@
 #include "support/TestFolders.h"
 #include "tools/Empfang.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -2,7 +2,6 @@
 
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormWidgets.h"
-#include "mainwindow/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
@@ -10,6 +9,7 @@
 #include "store/WetterData.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QFile>
 #include <QLabel>

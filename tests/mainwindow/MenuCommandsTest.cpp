@@ -6,11 +6,15 @@
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
 #include "tools/ToolHooks.h"
+#include "widgets/ToolkitLanguage.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -50,11 +54,12 @@ protected:
         receiver->SetPresent(receiverPresent);
         receiver->SetMemorySize(8192, 512);
         TMainForm& f = Start();
-        memoryConfig = std::make_unique<TMemoryConfig>();
-        aboutForm = std::make_unique<TAboutForm>();
-        tickerForm = std::make_unique<TTickerForm>();
-        formLangSel = std::make_unique<TFormLangSel>();
-        firmwareHardware = std::make_unique<TFirmwareHardware>();
+        const ToolHooks hooks = f.ToolWindowHooks();
+        memoryConfig = std::make_unique<TMemoryConfig>(hooks);
+        aboutForm = std::make_unique<TAboutForm>(hooks);
+        tickerForm = std::make_unique<TTickerForm>(hooks);
+        formLangSel = std::make_unique<TFormLangSel>(hooks);
+        firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
         aboutForm->Timer->stop();
         f.SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                           firmwareHardware.get()});
@@ -229,6 +234,13 @@ TEST_F(MenuCommandsTest, ChangingTheLanguageRetranslatesEveryWindow)
     EXPECT_EQ(MemoText(), Translate(QStringLiteral("TWetterData.NoValidMessages")));
     EXPECT_EQ(Panel2(), Translate(QStringLiteral("MainForm.NoUnit")));
     EXPECT_EQ(aboutForm->LabelVersion->text(), QStringLiteral("Version: V1.4a"));
+
+    // The toolkit's own texts follow where its translation is installed.
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+                  QStringLiteral("Abbrechen"));
+    UseToolkitLanguage(QString());
 }
 
 TEST_F(MenuCommandsTest, ToolWindowsOpenFromTheMenus)
@@ -242,11 +254,20 @@ TEST_F(MenuCommandsTest, ToolWindowsOpenFromTheMenus)
     EXPECT_EQ(modals.size(), 2);
 
     // The reception test's hooks reach the poll timer and the clock.
-    MainWindowHooks.SetPollTimerEnabled(false);
+    const ToolHooks hooks = f.ToolWindowHooks();
+    hooks.SetPollTimerEnabled(false);
     EXPECT_FALSE(f.TickerTimer->isActive());
-    MainWindowHooks.SetPollTimerEnabled(true);
+    hooks.SetPollTimerEnabled(true);
     EXPECT_TRUE(f.TickerTimer->isActive());
     f.ClockPanel->clear();
-    MainWindowHooks.ShowUtcClock();
+    hooks.ShowUtcClock();
     EXPECT_FALSE(f.ClockPanel->text().isEmpty());
+    EXPECT_EQ(hooks.Owner, &f);
+
+    // Once the window is gone the hooks reach nothing.
+    Stop();
+    hooks.SetPollTimerEnabled(true);
+    hooks.ShowUtcClock();
+    hooks.ShowMainWindow();
+    EXPECT_EQ(hooks.Owner, nullptr);
 }

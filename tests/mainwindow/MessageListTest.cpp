@@ -1,8 +1,12 @@
 #include "MainWindowFixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 
 class MessageListTest : public MainWindowFixture
@@ -219,4 +223,110 @@ TEST_F(MessageListTest, RowsAreDrawnBoldWhenUnreadAndRoseWithADotWhileReceived)
     MarkUnread({});
     f.ListBox->viewport()->grab();
     EXPECT_FALSE(f.zur_neuen_NachrichtToolButton->isEnabled());
+}
+
+TEST_F(MessageListTest, ARightClickOpensTheMenuAndLeavesTheSelectionAlone)
+{
+    program.Write(QStringLiteral("Wetter.dat"), ArchiveRecord("FQEW57", "A"));
+    TMainForm& f = StartUnlocked();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTest::mouseClick(f.ListBox->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(2));
+    ASSERT_EQ(f.ListBox->currentRow(), 2);
+
+    QTest::mouseClick(f.ListBox->viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(6));
+    if (!f.PopupMenuListbox->isVisible()) {
+        // Where the platform makes no menu request of the click, the request follows it.
+        QContextMenuEvent request(QContextMenuEvent::Mouse, RowCentre(6),
+                                  f.ListBox->viewport()->mapToGlobal(RowCentre(6)));
+        QCoreApplication::sendEvent(f.ListBox->viewport(), &request);
+    }
+    EXPECT_TRUE(f.PopupMenuListbox->isVisible());
+    EXPECT_EQ(f.N11->data().toInt(), 6);
+    f.PopupMenuListbox->hide();
+    EXPECT_EQ(f.ListBox->currentRow(), 2);
+    EXPECT_EQ(f.ListBox->selectedItems(), QList<QListWidgetItem*>{f.ListBox->item(2)});
+
+    // The row stored at the end is the one the user chose.
+    Stop();
+    EXPECT_EQ(Setting("ListBox.ItemIndex"), QStringLiteral("2"));
+}
+
+TEST_F(MessageListTest, TheReceivedRowsNameStartsJustTheDotsWidthFurtherOn)
+{
+    TMainForm& f = StartUnlocked();
+    f.resize(800, 600);
+    f.show();
+    f.ListBox->doItemsLayout();
+    const QRect row = f.ListBox->visualItemRect(f.ListBox->item(4));
+    // The first column from `from` on that holds ink: a pixel far from the
+    // row's own background, plain or highlighted.
+    const auto firstInk = [&f, &row](int from) {
+        const QImage image = f.ListBox->viewport()->grab().toImage();
+        const int background = qGray(image.pixel(row.right() - 2, row.center().y()));
+        for (int x = row.left() + from; x <= row.right(); ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (std::abs(qGray(image.pixel(x, y)) - background) > 100)
+                    return x;
+        return -1;
+    };
+    MarkUnread({});
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        f.ListBox->setCurrentRow(selected ? 4 : -1);
+        ReceivingType = -1;
+        const int plain = firstInk(0);
+        ReceivingType = 5;
+        const int received = firstInk(18); // past the dot
+        ASSERT_GE(plain, 0);
+        EXPECT_EQ(received - plain, 16);
+    }
+}
+
+TEST_F(MessageListTest, EveryNameShowsWholeAtTheDefaultWidthInEveryLanguage)
+{
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
+        SCOPED_TRACE(language);
+        const QString file = QLatin1String(language) + QStringLiteral(".trf");
+        QFile shipped(RuntimeFile(file));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        program.Write(file, shipped.readAll());
+        WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey),
+                      QStringLiteral("CurrentLanguage"), file);
+        delete Localize;
+        Localize = new TLocalize(program.Path());
+        TMainForm& f = StartUnlocked();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        // The widest state of every row: unread (bold) and being received.
+        for (int t = 1; t <= kTypeCount; ++t)
+            NewMessageFlags[t] = true;
+        ReceivingType = 20;
+        f.ListBox->doItemsLayout();
+        QCoreApplication::processEvents();
+
+        EXPECT_GE(f.Splitter1->sizes().value(0), 265);
+        EXPECT_FALSE(f.ListBox->horizontalScrollBar()->isVisible());
+        const int room = f.ListBox->viewport()->width();
+        QFont bold = f.ListBox->font();
+        bold.setBold(true);
+        for (int row = 0; row < f.ListBox->count(); ++row) {
+            const QString name = f.ListBox->item(row)->text();
+            const QRect rect = f.ListBox->visualItemRect(f.ListBox->item(row));
+            EXPECT_LE(rect.right(), room) << name.toStdString();
+            EXPECT_GE(rect.width(), QFontMetrics(bold).horizontalAdvance(name) + 16) << name.toStdString();
+        }
+        Stop();
+        ReceivingType = -1;
+    }
+}
+
+TEST_F(MessageListTest, AWidthFromTheSettingsStaysWhateverTheNames)
+{
+    SetSetting("ListBox.Width", QStringLiteral("120"));
+    TMainForm& f = StartUnlocked();
+    f.show();
+    EXPECT_EQ(f.Splitter1->sizes().value(0), 120);
+    f.UpdateCaptions(); // as after a change of language
+    EXPECT_EQ(f.Splitter1->sizes().value(0), 120);
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,9 +23,14 @@ public:
                        form_.OptionenMenuItem->menuAction()->isEnabled() ||
                        form_.HilfeMenuItem->menuAction()->isEnabled();
         statusTexts.append(form_.StatusText());
+        // The battery text needs its panel, and the status text starts after it.
+        const QRect power = form_.PowerPanel->geometry();
+        overlapped = overlapped || form_.StatusPanel->geometry().left() <= power.right() ||
+                     16 + form_.PowerPanel->fontMetrics().horizontalAdvance(form_.PowerText) > power.width();
     }
     int calls = 0;
     bool anythingOpen = false;
+    bool overlapped = false;
     QStringList statusTexts;
 
 private:
@@ -106,6 +112,23 @@ TEST_F(PollLoopTest, AReceiverPluggedInIsReadOutWithTheWindowProtected)
     EXPECT_GT(WetterData->FilledSlotCount(4), 0);
     EXPECT_TRUE(NewMessageFlags[4]);
     EXPECT_EQ(DetectedFirmwareVersion, 22);
+}
+
+TEST_F(PollLoopTest, TheStatusTextNeverOverlapsTheBatteryTextDuringTheReadOut)
+{
+    TMainForm& f = Start();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Tick();
+    ASSERT_GT(receiver->LoadMessagesFromFolder(RuntimeFile(QStringLiteral("demo"))), 10);
+    receiver->SetPresent(true);
+    ProtectionProbe probe(f);
+    WetterData->Events = &probe;
+    Tick(); // the battery text appears just before the read-out begins
+    WetterData->Events = &f;
+    ASSERT_GT(probe.calls, 0);
+    ASSERT_FALSE(f.PowerText.isEmpty());
+    EXPECT_FALSE(probe.overlapped);
 }
 
 TEST_F(PollLoopTest, FirmwareDecidesMemoryQueryShipOptionAndReceptionWatch)

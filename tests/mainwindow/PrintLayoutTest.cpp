@@ -191,8 +191,9 @@ TEST(PrintLayout, EveryBrokenPieceIsTheLongestThatFits)
         for (const PlacedText& piece : pages[0].Pieces) {
             ASSERT_LE(metrics.Width(piece.Text), width) << seed;
             const qsizetype next = joined.size() + piece.Text.size();
-            if (next < line.size())
+            if (next < line.size()) {
                 EXPECT_GT(metrics.Width(piece.Text + line.at(next)), width) << seed;
+            }
             joined += piece.Text;
         }
         EXPECT_EQ(joined, line) << seed;

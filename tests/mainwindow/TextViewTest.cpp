@@ -11,11 +11,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -250,6 +253,36 @@ TEST_F(TextViewTest, PrintOffersTheSelectionOnlyWhenThereIsOne)
     EXPECT_FALSE(printOptions[0].testFlag(QAbstractPrintDialog::PrintPageRange));
     EXPECT_TRUE(printOptions[1].testFlag(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(printOptions[1].testFlag(QAbstractPrintDialog::PrintPageRange));
+}
+
+TEST_F(TextViewTest, WithoutASelectionThePrintDialogOffersNoRangeAtAll)
+{
+    StartWith(kBulletin);
+    struct Offer
+    {
+        bool pages = false;
+        bool selection = false;
+    };
+    QList<Offer> offers;
+    // What the shown dialog lets the user choose, options pane open or not.
+    SetModalHook([&offers](QDialog& dialog) {
+        dialog.show();
+        const QWidget* group = dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+        const auto offered = [&dialog, group](const char* name) {
+            const QWidget* choice = dialog.findChild<QWidget*>(QLatin1String(name));
+            return group && choice && !group->isHidden() && choice->isVisibleTo(group) && choice->isEnabled();
+        };
+        offers.append({offered("printRange"), offered("printSelection")});
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    form->DruckenMenuItemClick();
+    Select(0, 4);
+    form->DruckenMenuItemClick();
+    ASSERT_EQ(offers.size(), 2);
+    EXPECT_FALSE(offers[0].pages);
+    EXPECT_FALSE(offers[0].selection);
+    EXPECT_TRUE(offers[1].selection);
 }
 
 TEST_F(TextViewTest, PrintsToPdfWithTheLaidOutPageCount)
@@ -489,3 +522,39 @@ TEST_F(TextViewTest, SaveAndPrintBecomeAvailableWithTheFirstText)
 }
 
 #include "TextViewTest.moc"
+
+// The view's event filter lives with the view: while the window is taken
+// down the view still gets events (focus, hiding, a decoding queued by a
+// double click), and none of them may reach into the window's part that is
+// already gone. A build with the sanitizers reports any such access.
+TEST_F(TextViewTest, TheViewsEventsWhileTheWindowIsTakenDownReachNothingGone)
+{
+    StartWith(kBulletin);
+    form->resize(900, 500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->Memo->setFocus();
+    PlaceCaret(ViewIndexOf(QStringLiteral("84562")));
+
+    // A double click queues the decoding; the window goes before it runs.
+    QTest::mouseDClick(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       form->Memo->cursorRect().center());
+    QPointer<QPlainTextEdit> view(form->Memo);
+    Stop();
+    EXPECT_TRUE(view.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // Taken down from its event loop as the program does at its end.
+    StartWith(kBulletin);
+    form->show();
+    form->Memo->setFocus();
+    QTimer::singleShot(0, form.get(), [this] {
+        QTest::keyClick(form->Memo, Qt::Key_Down);
+        form.reset();
+        MainForm = nullptr;
+    });
+    QTRY_VERIFY(form == nullptr);
+    EXPECT_TRUE(boxes.isEmpty());
+}

@@ -54,8 +54,9 @@ void CheckStore(const TWetterData& store)
             for (int o = s + 1; o <= kSlotCount; ++o) {
                 const TLines& other = store.Messages[t][o];
                 const qsizetype n = std::min<qsizetype>({10, m.size(), other.size()});
-                if (n > 0)
+                if (n > 0) {
                     ASSERT_NE(m.mid(0, n), other.mid(0, n)) << "repeat in type " << t;
+                }
             }
         }
     }

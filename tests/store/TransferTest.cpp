@@ -264,8 +264,9 @@ TEST_F(Transfer, RandomMemoryIsHarmless)
     store->ReadDataNimbolo(status);
     for (int t = 1; t <= kTypeCount; ++t)
         for (int s = 1; s <= kSlotCount; ++s)
-            if (!store->Messages[t][s].isEmpty())
+            if (!store->Messages[t][s].isEmpty()) {
                 EXPECT_GE(store->Messages[t][s].size(), 3);
+            }
 }
 
 TEST_F(Transfer, ListenersHearEveryFilingWithItsSourceButNoRepeat)

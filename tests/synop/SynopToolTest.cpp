@@ -45,7 +45,7 @@ QByteArray Expected(bool raw, const QString& language = QStringLiteral("English"
     TSynop synop(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
     synop.LoadTexts(language);
     QByteArray out;
-    for (const QByteArray report :
+    for (const QByteArray& report :
          {QByteArray("SHIP 15124 99543 10072 11596 82312 10123 20087 30190 40198 52015 60012 70222 84562 "
                      "91150 22254 00115"),
           QByteArray("XYZW1 15121 99361 50123 46/// 7//// 1/132 20049 49990 58010 60004 83/// 22200 00012 "

@@ -1,6 +1,7 @@
 #include "ToolsFixture.h"
 
 #include "tools/About.h"
+#include "widgets/WindowLook.h"
 
 #include <QDesktopServices>
 #include <QImage>
@@ -38,7 +39,7 @@ private:
 class AboutFormTest : public ToolsFixture
 {
 protected:
-    std::unique_ptr<TAboutForm> Create() { return std::make_unique<TAboutForm>(); }
+    std::unique_ptr<TAboutForm> Create() { return std::make_unique<TAboutForm>(hooks); }
 
     void WriteBitmap(const QString& name, const QColor& colour)
     {
@@ -87,6 +88,27 @@ TEST_F(AboutFormTest, Captions)
     EXPECT_TRUE(form->LabelNameLong->text().isEmpty());
     EXPECT_TRUE(form->LabelCopyright->text().isEmpty());
     EXPECT_TRUE(form->LinkLabel->text().isEmpty());
+}
+
+TEST_F(AboutFormTest, EveryLabelShowsItsWholeTextInEveryLanguage)
+{
+    auto form = Create();
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
+        SCOPED_TRACE(language);
+        const QString file = QLatin1String(language) + QStringLiteral(".trf");
+        program.Write(file, ReadRuntime(qPrintable(file)));
+        Localize->FindLanguageFiles();
+        Localize->SetLanguage(file);
+        Localize->LoadLanguage();
+        form->UpdateCaptions();
+        for (const QLabel* label :
+             {form->LabelVersion, form->LabelNameLong, form->LabelCopyright, form->LinkLabel}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_FALSE(label->text().isEmpty());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_EQ(label->text(), FullText(label)); // shrunk if need be, never cut
+        }
+    }
 }
 
 TEST_F(AboutFormTest, LogoFileReplacesTheBuiltInPicture)

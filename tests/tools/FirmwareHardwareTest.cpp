@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ToolsFixture::SetUp();
-        form = std::make_unique<TFirmwareHardware>();
+        form = std::make_unique<TFirmwareHardware>(hooks);
     }
     void TearDown() override
     {

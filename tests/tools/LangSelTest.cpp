@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         const auto found = dialog->ListBox1->findItems(QLatin1String(name), Qt::MatchExactly);
         return found.isEmpty() ? -1 : dialog->ListBox1->row(found.first());
     }
-    void Create() { dialog = std::make_unique<TFormLangSel>(); }
+    void Create() { dialog = std::make_unique<TFormLangSel>(hooks); }
     void TearDown() override
     {
         dialog.reset();
@@ -151,4 +152,32 @@ TEST_F(LangSelTest, ChoiceFollowsTheEntryEvenWhenFilesChangeMeanwhile)
     dialog->OKClick();
     EXPECT_EQ(StoredLanguage(), QStringLiteral("Francais.trf"));
     EXPECT_EQ(Translate(QStringLiteral("CANCEL")), QStringLiteral("Annuler"));
+}
+
+TEST_F(LangSelTest, TheLabelFollowsAMouseClickAsItFollowsTheArrowKeys)
+{
+    Create();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const auto clickOn = [this](const char* name) {
+        QListWidgetItem* item = dialog->ListBox1->item(RowOf(name));
+        QTest::mouseClick(dialog->ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dialog->ListBox1->visualItemRect(item).center());
+    };
+    clickOn("Deutsch");
+    EXPECT_EQ(dialog->Language->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(dialog->GroupBox1->title(), QStringLiteral("Language"));
+
+    QTest::keyClick(dialog->ListBox1, Qt::Key_Down);
+    EXPECT_EQ(dialog->Language->text(), QStringLiteral("English"));
+
+    // After a showing the label is the current language again; a click on
+    // the entry still highlighted shows that entry once more.
+    clickOn("Francais");
+    dialog->UpdateCaptions();
+    ASSERT_EQ(dialog->Language->text(), QStringLiteral("English"));
+    clickOn("Francais");
+    EXPECT_EQ(dialog->Language->text(), QStringLiteral("Francais"));
+    EXPECT_EQ(Localize->CurrentLanguageName(), QStringLiteral("English"));
+    dialog->hide();
 }

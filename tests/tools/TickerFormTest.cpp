@@ -18,8 +18,7 @@ protected:
     void SetUp() override
     {
         ToolsFixture::SetUp();
-        form = std::make_unique<TTickerForm>();
-        form->ShowLogError = [this](const QString& reason) { logErrors.append(reason); };
+        form = std::make_unique<TTickerForm>(hooks);
     }
     void TearDown() override
     {
@@ -60,8 +59,16 @@ protected:
         return shown;
     }
 
+    // What the message boxes said.
+    QStringList LogErrors() const
+    {
+        QStringList texts;
+        for (const MessageBoxRequest& box : boxes)
+            texts.append(box.Text);
+        return texts;
+    }
+
     std::unique_ptr<TTickerForm> form;
-    QStringList logErrors;
 };
 
 const QByteArray kLogOn = "----- Log on -----";
@@ -94,8 +101,9 @@ TEST_F(TickerFormTest, LineEndsDecideWhatIsShownAndLogged)
         form->show();
         Feed(c.received);
         QList<QByteArray> shownBytes = form->MemoLines();
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(shownBytes, c.shown);
+        }
         EXPECT_EQ(ShownLines().size(), shownBytes.size());
         form->close();
         QList<QByteArray> expected = {kLogOn};
@@ -103,7 +111,7 @@ TEST_F(TickerFormTest, LineEndsDecideWhatIsShownAndLogged)
         expected.append(kLogOff);
         EXPECT_EQ(LoggedTexts(), expected);
     }
-    EXPECT_TRUE(logErrors.isEmpty());
+    EXPECT_TRUE(LogErrors().isEmpty());
 }
 
 TEST_F(TickerFormTest, ShowsReceivedTextInTheWindowsCharacterSet)
@@ -206,13 +214,13 @@ TEST_F(TickerFormTest, ALogThatCannotBeOpenedIsReportedOnceAndTheTestGoesOn)
     sim.SetPresent(false);
     ASSERT_TRUE(QDir().mkpath(data.FilePath("log.txt"))); // a folder in the file's place
     form->show();
-    ASSERT_EQ(logErrors.size(), 1);
-    EXPECT_TRUE(logErrors.first().contains(QStringLiteral("log.txt")));
+    ASSERT_EQ(LogErrors().size(), 1);
+    EXPECT_TRUE(LogErrors().first().contains(QStringLiteral("log.txt")));
     EXPECT_FALSE(form->LogOpen);
     Feed("still shown\n");
     EXPECT_EQ(form->MemoLines().first(), "still shown");
     form->close();
-    EXPECT_EQ(logErrors.size(), 1);
+    EXPECT_EQ(LogErrors().size(), 1);
     EXPECT_EQ(pollTimerCalls, QList<bool>({false, true}));
 }
 
@@ -226,7 +234,7 @@ TEST_F(TickerFormTest, ALogThatCannotBeWrittenIsReportedOnce)
     for (int i = 0; i < 800; ++i) // well past the file's write buffer
         Feed("a line that fills the disk\n");
     form->close();
-    EXPECT_EQ(logErrors.size(), 1);
+    EXPECT_EQ(LogErrors().size(), 1);
     EXPECT_FALSE(form->LogOpen);
 }
 
@@ -240,22 +248,15 @@ TEST_F(TickerFormTest, CaptionsComeFromTheLanguageFile)
     EXPECT_TRUE(form->Memo->font().fixedPitch());
 }
 
-TEST_F(TickerFormTest, DefaultLogErrorIsAPlainMessageBoxWithTheReason)
+TEST_F(TickerFormTest, ALogErrorIsAMessageBoxOverTheWindow)
 {
     sim.SetPresent(false);
-    TTickerForm plain; // its own reporter, not the recording one
     ASSERT_TRUE(QDir().mkpath(data.FilePath("log.txt")));
-    QString shown;
-    Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, &plain, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        format = box->textFormat();
-        box->accept();
-    });
-    plain.show();
-    EXPECT_TRUE(shown.contains(QStringLiteral("log.txt")));
-    EXPECT_EQ(format, Qt::PlainText);
-    plain.close();
+    form->show();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().Text.contains(QStringLiteral("log.txt")));
+    EXPECT_EQ(boxes.first().Title, ApplicationTitle());
+    EXPECT_EQ(boxes.first().Parent, form.get());
+    EXPECT_EQ(boxes.first().Buttons, QMessageBox::Ok);
+    form->close();
 }

@@ -9,6 +9,7 @@
 #include "support/TestFolders.h"
 #include "tools/ToolHooks.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,8 +18,9 @@
 #include <memory>
 
 // A store on a simulated receiver in virtual time, the program and data
-// folders in temporary places, English as the language, and the main
-// window's hooks recording what the windows ask of it.
+// folders in temporary places, English as the language, hooks for the
+// windows' constructors that record what they ask of the main window, and
+// message boxes recorded instead of shown.
 class ToolsFixture : public ::testing::Test
 {
 protected:
@@ -38,13 +40,17 @@ protected:
         SetClock(&clock);
         SetUsbDriver(&sim);
 
-        MainWindowHooks.SetPollTimerEnabled = [this](bool on) { pollTimerCalls.append(on); };
-        MainWindowHooks.ShowUtcClock = [this] { ++clockUpdates; };
-        MainWindowHooks.ShowMainWindow = [this] { ++mainWindowShown; };
+        hooks.SetPollTimerEnabled = [this](bool on) { pollTimerCalls.append(on); };
+        hooks.ShowUtcClock = [this] { ++clockUpdates; };
+        hooks.ShowMainWindow = [this] { ++mainWindowShown; };
+        SetMessageBoxHook([this](const MessageBoxRequest& request) {
+            boxes.append(request);
+            return QMessageBox::Ok;
+        });
     }
     void TearDown() override
     {
-        MainWindowHooks = ToolHooks();
+        SetMessageBoxHook({});
         SetUsbDriver(nullptr);
         SetClock(nullptr);
         WetterData = nullptr;
@@ -72,6 +78,8 @@ protected:
     std::unique_ptr<TLocalize> localize;
     std::unique_ptr<TWetterData> store;
 
+    ToolHooks hooks;
+    QList<MessageBoxRequest> boxes;
     QList<bool> pollTimerCalls;
     int clockUpdates = 0;
     int mainWindowShown = 0;

@@ -71,7 +71,8 @@ QStringList RequiredKeys()
                      "MemoryConfig.Warnung",
                      "MemoryConfig.MemExplanation1",
                      "MemoryConfig.MemExplanation2",
-                     "MemoryConfig.MemQuestion"};
+                     "MemoryConfig.MemQuestion",
+                     "LanguageCode"};
     for (int type = 1; type <= 20; ++type)
         keys.append(QString::asprintf("Wettertyp.%2.2d", type));
     return keys;
@@ -83,7 +84,7 @@ QStringList RequiredKeys()
 TEST(LanguageFiles, DefineEveryKey)
 {
     const QStringList keys = RequiredKeys();
-    ASSERT_EQ(keys.size(), 82);
+    ASSERT_EQ(keys.size(), 83);
     const QStringList files =
         QDir(QStringLiteral(NIMBOLO_SOURCE_DIR "/data")).entryList({"*.trf"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 2);

@@ -1,4 +1,4 @@
-#include "mainwindow/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -31,7 +31,7 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request)
 {
     if (BoxHook())
         return BoxHook()(request);
-    QMessageBox box(request.Icon, request.Title, request.Text, request.Buttons);
+    QMessageBox box(request.Icon, request.Title, request.Text, request.Buttons, request.Parent);
     // Bulletins and language files may hold "<": never let the box guess HTML.
     box.setTextFormat(Qt::PlainText);
     if (request.DefaultButton != QMessageBox::NoButton)

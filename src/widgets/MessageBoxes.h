@@ -6,9 +6,10 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
-// Every message box and every modal window of the windows library goes
-// through here, so tests can answer them without a modal loop.
+// Every message box and every modal window of the windows goes through
+// here, so tests can answer them without a modal loop.
 struct MessageBoxRequest
 {
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
@@ -16,6 +17,7 @@ struct MessageBoxRequest
     QString Text; // always shown as plain text
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+    QWidget* Parent = nullptr; // the window the box belongs to and is centred on
 };
 
 using MessageBoxHook = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;

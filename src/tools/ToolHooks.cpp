@@ -1,3 +1,0 @@
-#include "tools/ToolHooks.h"
-
-ToolHooks MainWindowHooks;
