@@ -2,6 +2,7 @@
 
 #include "geo/Mercator.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QList>

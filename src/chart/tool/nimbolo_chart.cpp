@@ -161,7 +161,9 @@ int main(int argc, char* argv[])
     scene.SetForecast(read.forecast);
     scene.SetWarnings(read.warnings);
 
-    const QImage image = RenderChartImage(scene, MapFrame::FillingBox(box, QSizeF(size)), size);
+    ChartScene::Options options;
+    options.graticule = layers.land;
+    const QImage image = RenderChartImage(scene, MapFrame::FillingBox(box, QSizeF(size)), size, options);
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
         return Failure(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
