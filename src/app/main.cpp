@@ -6,6 +6,7 @@
 #include "history/History.h"
 #include "historyview/HistoryForm.h"
 #include "historyview/HistoryIcon.h"
+#include "chart/ChartForm.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "observations/ObservationService.h"
@@ -93,13 +94,15 @@ int main(int argc, char* argv[])
     auto tickerForm = std::make_unique<TTickerForm>(hooks);
     auto formLangSel = std::make_unique<TFormLangSel>(hooks);
     auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
-    mainForm->SetToolWindows(
-        {memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(), firmwareHardware.get()});
+    auto chartForm = std::make_unique<TChartForm>(ChartSources{});
+    mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
+                              firmwareHardware.get(), chartForm.get()});
 
     // A second copy has said so and ends here, before it could start polling;
     // so does a copy told to end while its windows were still being made.
     const int result = mainForm->AnotherCopyRunning() || TerminationRequested() ? 0 : app.exec();
 
+    chartForm.reset();
     firmwareHardware.reset();
     formLangSel.reset();
     tickerForm.reset();

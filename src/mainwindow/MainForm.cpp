@@ -150,6 +150,9 @@ void TMainForm::CreateMenus()
     HistoryMenuItem = MenuItemDatei->addAction(QString());
     HistoryMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     HistoryMenuItem->setVisible(bool(options_.ShowHistory));
+    // The chart window; enabled once the composition root hands one over.
+    ChartMenuItem = MenuItemDatei->addAction(QString());
+    ChartMenuItem->setEnabled(false);
     N4 = MenuItemDatei->addSeparator();
     DeleteAllMessageMenuItem = MenuItemDatei->addAction(QString());
     N1 = MenuItemDatei->addSeparator();
@@ -228,6 +231,9 @@ void TMainForm::CreateToolBar()
         HistoryToolButton->setIconSize(QSize(16, 16));
         ToolBar->insertWidget(ToolButton1, HistoryToolButton);
     }
+    ToolBar->addSeparator();
+    ChartToolButton = button("ChartToolButton", kImageHelp);
+    ChartToolButton->setEnabled(false);
     SpeichernToolButton->setEnabled(false);
     DruckenToolButton->setEnabled(false);
 }
@@ -265,6 +271,8 @@ void TMainForm::ConnectHandlers()
     connect(SpracheWhlenMenuItem, &QAction::triggered, this, &TMainForm::SpracheWhlenMenuItemClick);
     connect(PcNimboloHilfe, &QAction::triggered, this, &TMainForm::PcNimboloHilfeClick);
     connect(WebMenuItem, &QAction::triggered, this, &TMainForm::WebMenuItemClick);
+    connect(ChartMenuItem, &QAction::triggered, this, &TMainForm::ChartMenuItemClick);
+    connect(ChartToolButton, &QToolButton::clicked, this, &TMainForm::ChartMenuItemClick);
     connect(InfoMenuItem, &QAction::triggered, this, &TMainForm::InfoMenuItemClick);
 
     for (QAction* item : {N11, N21, N31, N41})
@@ -575,6 +583,7 @@ void TMainForm::UpdateCaptions()
         {zur_neuen_NachrichtToolButton, "MainForm.zur_neuen_NachrichtToolButton"},
         {NewMessageAlarmingToolButton, "MainForm.NewMessageAlarmingToolButton"},
         {HilfeToolButton, "MainForm.HilfeToolButton"},
+        {ChartToolButton, "MainForm.ChartToolButton"},
     };
     for (const auto& [button, key] : hints)
         button->setToolTip(PlainToolTip(Translate(QLatin1String(key))));
@@ -604,6 +613,7 @@ void TMainForm::UpdateCaptions()
         {PcNimboloHilfe, "MainMenu.PcNimboloHilfe"},
         {WebMenuItem, "MainMenu.WebMenuItem"},
         {InfoMenuItem, "MainMenu.InfoMenuItem"},
+        {ChartMenuItem, "MainMenu.ChartMenuItem"},
     };
     for (const auto& [item, key] : captions)
         item->setText(Translate(QLatin1String(key)));

@@ -100,6 +100,7 @@ struct TToolWindows
     TTickerForm* TickerForm = nullptr;
     TFormLangSel* FormLangSel = nullptr;
     TFirmwareHardware* FirmwareHardware = nullptr;
+    QWidget* ChartForm = nullptr; // the chart window (src/chart); its icon is the tool button's
 };
 
 // The program's main window: the type list, the text view, the tool bar, the
@@ -184,6 +185,7 @@ public:
     // Ship observations (ObservationMenus.cpp).
     void ExportObservationsMenuItemClick();
     void LiveGpxMenuItemClick();
+    void ChartMenuItemClick();
 
     // --- StatusBarSink (status panel 2) and EventPump
     QString StatusText() const override;
@@ -267,6 +269,8 @@ public:
     QAction* InfoMenuItem = nullptr;
     QAction* ExportObservationsMenuItem = nullptr; // in the file menu
     QAction* LiveGpxMenuItem = nullptr;            // in the options menu
+    QAction* ChartMenuItem = nullptr;
+    QToolButton* ChartToolButton = nullptr;
 
     // --- state of the poll loop
     bool Connected = false;

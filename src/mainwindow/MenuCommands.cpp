@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 QString WaitText()
@@ -28,6 +29,11 @@ QString WaitText()
 void TMainForm::SetToolWindows(const TToolWindows& windows)
 {
     Tools = windows;
+    if (Tools.ChartForm) {
+        ChartToolButton->setIcon(Tools.ChartForm->windowIcon());
+        ChartMenuItem->setEnabled(true);
+        ChartToolButton->setEnabled(true);
+    }
 }
 
 ToolHooks TMainForm::ToolWindowHooks()
@@ -54,6 +60,15 @@ ToolHooks TMainForm::ToolWindowHooks()
     };
     hooks.Owner = this;
     return hooks;
+}
+
+void TMainForm::ChartMenuItemClick()
+{
+    if (!Tools.ChartForm)
+        return;
+    Tools.ChartForm->show();
+    Tools.ChartForm->raise();
+    Tools.ChartForm->activateWindow();
 }
 
 void TMainForm::EmpfangstestMenuItemClick()

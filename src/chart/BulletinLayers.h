@@ -1,0 +1,25 @@
+#pragma once
+
+#include "chart/ForecastLayer.h"
+#include "chart/StationPlot.h"
+#include "chart/WarningLayer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+#include <vector>
+
+// What the chart draws from bulletin texts: the ship reports as plots, the
+// newest point forecast, the warning status. Used where no store runs (the
+// command line tool).
+struct BulletinLayers
+{
+    std::vector<StationPlot> plots;
+    ForecastSet forecast;
+    QList<WarningMark> warnings;
+};
+
+// texts: each a bulletin's bytes with the time it was received (which
+// settles the day-of-month times in it).
+BulletinLayers ReadBulletinLayers(const QList<QPair<QByteArray, QDateTime>>& texts);

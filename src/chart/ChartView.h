@@ -1,0 +1,74 @@
+#pragma once
+
+#include "chart/ChartScene.h"
+#include "chart/LandTiles.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// The chart's drawing surface: Mercator at whole zoom steps (each a factor
+// of the square root of two), dragged with the mouse or moved with the arrow
+// keys, zoomed with the wheel (around the cursor) or with + and -. The land is
+// drawn from tiles kept per zoom step; everything else is drawn anew.
+class ChartView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinZoom = 2;
+    static constexpr int kMaxZoom = 22;
+
+    explicit ChartView(ChartScene& scene, QWidget* parent = nullptr);
+
+    // Pixels per radian at a zoom step: the world is 256 pixels wide at step 0.
+    static double ScaleOf(int zoomStep);
+    int ZoomStep() const { return zoom_; }
+    GeoPoint Centre() const;
+    void SetView(const GeoPoint& centre, int zoomStep);
+    // The largest step that shows all of box, centred on it.
+    void FitBox(const GeoBox& box);
+    void ZoomBy(int steps); // around the centre
+    void ZoomAt(int steps, const QPointF& pixel);
+    void PanBy(const QPointF& pixels);
+    // The frame of the current view (pixel 0, 0 at the widget's top left).
+    MapFrame Frame() const;
+
+    // What the last paint laid out, for clicks.
+    const PlotLayout& LastLayout() const { return layout_; }
+    int SelectedPlot() const { return selected_; }
+    void SetSelectedPlot(int index);
+    const LandTiles& Tiles() const { return tiles_; }
+    void SceneChanged() { update(); }
+    void LandChanged();
+
+signals:
+    void CursorMoved(bool inside, const GeoPoint& position);
+    void PlotClicked(int index); // -1: a click on open water
+    void ViewChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPoint OriginPixel() const; // world pixel of the widget's top left
+    void Clamp();
+
+    ChartScene& scene_;
+    LandTiles tiles_;
+    int zoom_ = 8;
+    double cx_ = 0; // projected centre
+    double cy_ = 0;
+    PlotLayout layout_;
+    int selected_ = -1;
+    bool dragging_ = false;
+    QPointF pressAt_;
+    QPointF lastAt_;
+    int wheelRest_ = 0;
+};

@@ -1,0 +1,125 @@
+#include "chart/LandPainter.h"
+
+#include "chart/ChartStyle.h"
+
+#include <QPainter>
+
+namespace {
+QPointF Projected(const QPoint& p, double unitsPerDegree)
+{
+    return {Radians(p.x() / unitsPerDegree), MercatorY(p.y() / unitsPerDegree)};
+}
+
+QRectF ProjectedBox(const GeoBox& box)
+{
+    return QRectF(QPointF(Radians(box.west), MercatorY(box.south)),
+                  QPointF(Radians(box.east), MercatorY(box.north)));
+}
+} // namespace
+
+LandPainter::LandPainter(std::shared_ptr<const LandData> land)
+{
+    if (!land)
+        return;
+    for (const LandLayer& source : land->layers) {
+        Layer layer{source.scale, ProjectedBox(source.BoxDegrees()), {}};
+        const double u = source.unitsPerDegree;
+        // One path per cell: the rings of a cell are drawn together so holes stay holes.
+        for (const auto& [key, rings] : source.cells) {
+            Q_UNUSED(key)
+            Cell cell;
+            cell.fill.setFillRule(Qt::WindingFill);
+            for (const int index : rings) {
+                const LandRing& ring = source.rings[size_t(index)];
+                const size_t n = ring.points.size();
+                QPolygonF polygon;
+                polygon.reserve(qsizetype(n));
+                for (const QPoint& p : ring.points)
+                    polygon.append(Projected(p, u));
+                cell.fill.addPolygon(polygon);
+                cell.fill.closeSubpath();
+                // The coastline leaves out the edges the clipping made.
+                bool drawing = false;
+                for (size_t i = 0; i < n; ++i) {
+                    const QPoint& a = ring.points[i];
+                    const QPoint& b = ring.points[(i + 1) % n];
+                    if (source.IsCutEdge(a, b)) {
+                        drawing = false;
+                        continue;
+                    }
+                    if (!drawing)
+                        cell.coast.moveTo(polygon[qsizetype(i)]);
+                    cell.coast.lineTo(polygon[qsizetype((i + 1) % n)]);
+                    drawing = true;
+                }
+            }
+            cell.bounds = cell.fill.boundingRect();
+            layer.cells.push_back(std::move(cell));
+        }
+        if (source.scale != LandScale::World110m)
+            detailBox_ = source.BoxDegrees();
+        layers_.push_back(std::move(layer));
+    }
+}
+
+LandScale LandPainter::DetailFor(double pixelsPerDegree)
+{
+    return pixelsPerDegree >= 28 ? LandScale::Detail10m : LandScale::Overview50m;
+}
+
+const LandPainter::Layer* LandPainter::Find(LandScale scale) const
+{
+    for (const Layer& layer : layers_)
+        if (layer.scale == scale)
+            return &layer;
+    return nullptr;
+}
+
+void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& area) const
+{
+    painter.fillRect(area, ChartStyle::Sea);
+    if (layers_.empty())
+        return;
+    const QPointF topLeft(frame.OriginX() + area.left() / frame.ScaleX(),
+                          frame.OriginY() - area.top() / frame.ScaleY());
+    const QPointF bottomRight(frame.OriginX() + area.right() / frame.ScaleX(),
+                              frame.OriginY() - area.bottom() / frame.ScaleY());
+    const QRectF projectedArea = QRectF(topLeft, bottomRight).normalized();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(area, Qt::IntersectClip);
+    // Projected units to pixels: y grows north in the plane, south on screen.
+    painter.setTransform(QTransform(frame.ScaleX(), 0, 0, -frame.ScaleY(), -frame.OriginX() * frame.ScaleX(),
+                                    frame.OriginY() * frame.ScaleY()),
+                         true);
+    const Layer* detail = Find(DetailFor(frame.PixelsPerDegree()));
+    if (!detail)
+        detail = Find(LandScale::Overview50m);
+    const QRectF detailBox = detail ? detail->box : QRectF();
+    if (const Layer* world = Find(LandScale::World110m))
+        PaintLayer(painter, *world, projectedArea, detailBox);
+    if (detail && detailBox.intersects(projectedArea)) {
+        painter.fillRect(detailBox.intersected(projectedArea), ChartStyle::Sea);
+        PaintLayer(painter, *detail, projectedArea, QRectF());
+    }
+    painter.restore();
+}
+
+void LandPainter::PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
+                             const QRectF& skipInside) const
+{
+    QPen coast(ChartStyle::Coast, 0.8);
+    coast.setCosmetic(true);
+    std::vector<const Cell*> seen;
+    for (const Cell& cell : layer.cells) {
+        if (!cell.bounds.intersects(projectedArea) || skipInside.contains(cell.bounds))
+            continue;
+        seen.push_back(&cell);
+        painter.fillPath(cell.fill, ChartStyle::Land);
+    }
+    painter.setPen(coast);
+    painter.setBrush(Qt::NoBrush);
+    for (const Cell* cell : seen)
+        painter.drawPath(cell->coast);
+}

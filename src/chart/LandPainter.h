@@ -1,0 +1,49 @@
+#pragma once
+
+#include "geo/LandData.h"
+
+#include <QPainterPath>
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// Sea and land of any part of the chart at any scale. The coarse world layer
+// is drawn outside the detailed box; inside it the 1:50m layer, or the 1:10m
+// one once a degree spans more than a few dozen pixels. Paths are kept per
+// cell in projected units (radians), so a picture asks only the cells it sees.
+class LandPainter
+{
+public:
+    explicit LandPainter(std::shared_ptr<const LandData> land);
+
+    bool HasLand() const { return !layers_.empty(); }
+    // Sea first, then land and coastline, of area (pixels of frame).
+    void Paint(QPainter& painter, const MapFrame& frame, const QRectF& area) const;
+    // The detailed layer drawn at this scale (pixels per degree of longitude).
+    static LandScale DetailFor(double pixelsPerDegree);
+    // The box of the detailed layers in degrees (empty without land data).
+    GeoBox DetailBox() const { return detailBox_; }
+
+private:
+    struct Cell
+    {
+        QRectF bounds; // projected: x longitude, y Mercator northing
+        QPainterPath fill;
+        QPainterPath coast;
+    };
+    struct Layer
+    {
+        LandScale scale;
+        QRectF box;
+        std::vector<Cell> cells;
+    };
+    const Layer* Find(LandScale scale) const;
+    void PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
+                    const QRectF& skipInside) const;
+
+    std::vector<Layer> layers_;
+    GeoBox detailBox_;
+};

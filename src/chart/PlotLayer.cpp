@@ -1,0 +1,266 @@
+#include "chart/PlotLayer.h"
+
+#include "chart/ChartStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+// Rectangles already taken, in a grid of buckets so 2,000 plots stay cheap.
+class Occupied
+{
+public:
+    static constexpr double kBucket = 48;
+    bool Hits(const QRectF& r) const
+    {
+        for (int bx = Bucket(r.left()); bx <= Bucket(r.right()); ++bx)
+            for (int by = Bucket(r.top()); by <= Bucket(r.bottom()); ++by) {
+                const auto it = cells_.constFind(Key(bx, by));
+                if (it == cells_.constEnd())
+                    continue;
+                for (const auto& [owner, rect] : *it)
+                    if (owner != ignore_ && rect.intersects(r))
+                        return true;
+            }
+        return false;
+    }
+    void Add(int owner, const QRectF& r)
+    {
+        for (int bx = Bucket(r.left()); bx <= Bucket(r.right()); ++bx)
+            for (int by = Bucket(r.top()); by <= Bucket(r.bottom()); ++by)
+                cells_[Key(bx, by)].append({owner, r});
+    }
+    void Ignore(int owner) { ignore_ = owner; }
+
+private:
+    static int Bucket(double v) { return int(std::floor(v / kBucket)); }
+    static quint64 Key(int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); }
+    QHash<quint64, QList<QPair<int, QRectF>>> cells_;
+    int ignore_ = -1;
+};
+
+QColor LabelColour(PlotLabel::Place place)
+{
+    switch (place) {
+    case PlotLabel::AirTemperature:
+        return ChartStyle::AirTemperature;
+    case PlotLabel::DewPoint:
+        return ChartStyle::DewPoint;
+    default:
+        return ChartStyle::Plot;
+    }
+}
+} // namespace
+
+void PlotLayer::SetPlots(std::vector<StationPlot> plots)
+{
+    plots_ = std::move(plots);
+    texts_.clear();
+    textsValid_ = false;
+}
+
+bool PlotLayer::PassesAge(const StationPlot& plot, const QDateTime& now, int maxAgeHours) const
+{
+    if (maxAgeHours <= 0)
+        return true;
+    if (!plot.timeUtc.isValid() || !now.isValid())
+        return false;
+    return plot.timeUtc.secsTo(now) <= qint64(maxAgeHours) * 3600;
+}
+
+const PlotLayer::Texts& PlotLayer::TextsOf(int index, const QFont& font) const
+{
+    if (!textsValid_ || font != textFont_) {
+        texts_.assign(plots_.size(), Texts{});
+        textFont_ = font;
+        textsValid_ = true;
+    }
+    Texts& t = texts_[size_t(index)];
+    if (t.labels.isEmpty() && t.sizes.isEmpty()) {
+        const QFontMetricsF metrics(font);
+        t.labels = PlotLabels(plots_[size_t(index)]);
+        for (const PlotLabel& label : t.labels) {
+            QSizeF size(metrics.horizontalAdvance(label.text), metrics.ascent() + metrics.descent());
+            if (label.place == PlotLabel::Tendency)
+                size.rwidth() += metrics.ascent(); // room for the tendency curve
+            t.sizes.append(size);
+            QStaticText shaped(label.text);
+            shaped.setTextFormat(Qt::PlainText);
+            shaped.prepare(QTransform(), font);
+            t.shaped.append(shaped);
+        }
+        if (t.sizes.isEmpty())
+            t.sizes.append(QSizeF()); // marks the entry as measured
+    }
+    return t;
+}
+
+PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QDateTime& now, int maxAgeHours,
+                             const PlotMetrics& m, const QFont& font, const QList<QRectF>& obstacles) const
+{
+    PlotLayout layout;
+    std::vector<int> shown;
+    for (int i = 0; i < int(plots_.size()); ++i)
+        if (PassesAge(plots_[size_t(i)], now, maxAgeHours))
+            shown.push_back(i);
+    // Newest first: the latest report of a crowded sea keeps its texts.
+    std::stable_sort(shown.begin(), shown.end(),
+                     [this](int a, int b) { return plots_[size_t(a)].timeUtc > plots_[size_t(b)].timeUtc; });
+
+    // Tracks: one ship's reports in time order (anonymous "SHIP" reports are many ships).
+    QHash<QString, QList<int>> byShip;
+    for (const int i : shown) {
+        const QString sign = plots_[size_t(i)].callSign.trimmed().toUpper();
+        if (!sign.isEmpty() && sign != QLatin1String("SHIP"))
+            byShip[sign].prepend(i);
+    }
+    QSet<int> older;
+    for (const QList<int>& reports : std::as_const(byShip)) {
+        if (reports.size() < 2)
+            continue;
+        QPolygonF track;
+        for (const int i : reports)
+            track.append(frame.ToPixel(plots_[size_t(i)].position));
+        if (!track.boundingRect().intersects(area))
+            continue;
+        layout.tracks.append(track);
+        for (qsizetype k = 0; k + 1 < reports.size(); ++k) {
+            older.insert(reports[k]);
+            layout.trackPoints.push_back({reports[k], track[k]});
+        }
+    }
+
+    // Reports at one position fan out around it.
+    const QRectF reach = area.adjusted(-m.shaft - 60, -m.shaft - 40, m.shaft + 60, m.shaft + 40);
+    QHash<QPair<qint64, qint64>, QList<int>> atPosition;
+    QList<QPair<qint64, qint64>> order;
+    for (const int i : shown) {
+        const GeoPoint p = plots_[size_t(i)].position;
+        if (older.contains(i) || !reach.contains(frame.ToPixel(p)))
+            continue;
+        const QPair<qint64, qint64> key(std::llround(p.lat * 1e4), std::llround(p.lon * 1e4));
+        if (!atPosition.contains(key))
+            order.append(key);
+        atPosition[key].append(i);
+    }
+    for (const auto& key : order) {
+        const QList<int>& group = atPosition[key];
+        const QPointF anchor = frame.ToPixel(plots_[size_t(group.first())].position);
+        const int n = int(group.size());
+        const double radius = n > 1 ? m.radius * 3.2 * std::max(1.0, n / 6.0) : 0;
+        for (int k = 0; k < n; ++k) {
+            const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * k / n;
+            PlacedPlot placed;
+            placed.index = group[k];
+            placed.anchor = anchor;
+            placed.centre = anchor + radius * QPointF(std::cos(angle), std::sin(angle));
+            layout.placed.push_back(placed);
+        }
+    }
+    std::stable_sort(layout.placed.begin(), layout.placed.end(),
+                     [this](const PlacedPlot& a, const PlacedPlot& b) {
+                         return plots_[size_t(a.index)].timeUtc > plots_[size_t(b.index)].timeUtc;
+                     });
+
+    // Every circle is taken first; texts are placed newest first.
+    Occupied taken;
+    for (const QRectF& rect : obstacles)
+        taken.Add(-2, rect);
+    const double r = m.radius + 1;
+    for (const PlacedPlot& p : layout.placed)
+        taken.Add(p.index, QRectF(p.centre - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+    for (PlacedPlot& p : layout.placed) {
+        const Texts& t = TextsOf(p.index, font);
+        QList<QRectF> rects;
+        for (qsizetype k = 0; k < t.labels.size(); ++k)
+            rects.append(LabelRect(t.labels[k].place, t.sizes[k], m).translated(p.centre));
+        taken.Ignore(p.index);
+        p.labels = std::none_of(rects.begin(), rects.end(),
+                                [&taken](const QRectF& rect) { return taken.Hits(rect); });
+        taken.Ignore(-1);
+        if (p.labels) {
+            for (const QRectF& rect : rects)
+                taken.Add(p.index, rect);
+        } else if (!rects.isEmpty()) {
+            ++layout.hiddenLabels;
+        }
+    }
+    return layout;
+}
+
+void PlotLayer::Paint(QPainter& painter, const PlotLayout& layout, const PlotMetrics& m, const QFont& font,
+                      int selected) const
+{
+    const double scale = m.radius / 4.5;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen trackPen(ChartStyle::Track, 1.2 * scale, Qt::DashLine);
+    painter.setPen(trackPen);
+    for (const QPolygonF& track : layout.tracks)
+        painter.drawPolyline(track);
+    painter.setPen(Qt::NoPen);
+    for (const TrackPoint& t : layout.trackPoints) {
+        painter.setBrush(t.index == selected ? ChartStyle::Selection : ChartStyle::Track);
+        painter.drawEllipse(t.at, 2.5 * scale, 2.5 * scale);
+    }
+    // Leader lines from a fanned-out plot to its position.
+    painter.setPen(QPen(ChartStyle::Track, 0.8 * scale));
+    for (const PlacedPlot& p : layout.placed) {
+        if (p.centre != p.anchor) {
+            painter.drawLine(p.anchor, p.centre);
+            painter.setBrush(ChartStyle::Plot);
+            painter.drawEllipse(p.anchor, 1.5 * scale, 1.5 * scale);
+        }
+    }
+    // Oldest first, so the newest lies on top.
+    for (auto it = layout.placed.rbegin(); it != layout.placed.rend(); ++it)
+        PaintPlotSymbol(painter, it->centre, plots_[size_t(it->index)], m, it->index == selected);
+
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    for (const PlacedPlot& p : layout.placed) {
+        const StationPlot& plot = plots_[size_t(p.index)];
+        if (!plot.flags.isEmpty()) {
+            // The plausibility mark stays even when the texts do not fit.
+            painter.setPen(ChartStyle::Flagged);
+            painter.drawText(p.centre +
+                                 QPointF(-m.radius - metrics.horizontalAdvance(QLatin1Char('!')) - 2 * scale,
+                                         metrics.ascent() / 2 - 1),
+                             QStringLiteral("!"));
+        }
+        if (!p.labels)
+            continue;
+        const Texts& t = TextsOf(p.index, font);
+        for (qsizetype k = 0; k < t.labels.size(); ++k) {
+            const QRectF rect = LabelRect(t.labels[k].place, t.sizes[k], m).translated(p.centre);
+            painter.setPen(LabelColour(t.labels[k].place));
+            painter.drawStaticText(rect.topLeft(), t.shaped[k]);
+            if (t.labels[k].place == PlotLabel::Tendency && plot.tendencyCode) {
+                const double side = metrics.ascent() * 0.7;
+                const QRectF box(rect.right() - side, rect.top() + (rect.height() - side) / 2, side * 0.9,
+                                 side);
+                painter.setPen(QPen(ChartStyle::Plot, 1.1 * scale));
+                PaintTendencySymbol(painter, box, *plot.tendencyCode);
+            }
+        }
+    }
+    painter.restore();
+}
+
+int PlotLayer::HitTest(const PlotLayout& layout, const QPointF& pixel, const PlotMetrics& m)
+{
+    // The newest plot lies on top, so it wins.
+    const double reach = m.radius + 3;
+    for (const PlacedPlot& p : layout.placed)
+        if (QLineF(p.centre, pixel).length() <= reach)
+            return p.index;
+    for (const TrackPoint& t : layout.trackPoints)
+        if (QLineF(t.at, pixel).length() <= reach)
+            return t.index;
+    return -1;
+}

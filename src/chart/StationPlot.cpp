@@ -1,0 +1,252 @@
+#include "chart/StationPlot.h"
+
+#include "chart/ChartStyle.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kFeatherAngle = 70.0 * std::numbers::pi / 180.0; // from the shaft, leaning outwards
+
+QString Whole(double value)
+{
+    const long rounded = std::lround(value);
+    return QString::number(rounded == 0 ? 0L : rounded); // never "-0"
+}
+} // namespace
+
+PlotMetrics PlotMetrics::Scaled(double scale)
+{
+    PlotMetrics m;
+    m.radius *= scale;
+    m.shaft *= scale;
+    m.barb *= scale;
+    m.spacing *= scale;
+    m.pennantWidth *= scale;
+    return m;
+}
+
+BarbGeometry MakeBarb(const StationPlot& plot, const PlotMetrics& m)
+{
+    BarbGeometry g;
+    const bool speedKnown = plot.windKnots.has_value();
+    if (plot.calm || (speedKnown && *plot.windKnots <= 0)) {
+        g.kind = BarbGeometry::Kind::Calm;
+        g.calmRadius = m.radius + 3 * m.radius / 4.5;
+        return g;
+    }
+    if (plot.windVariable || !plot.windDirection)
+        return g; // no direction: nothing to point with
+    g.kind = BarbGeometry::Kind::Barb;
+    const double theta = *plot.windDirection * std::numbers::pi / 180.0;
+    const QPointF u(std::sin(theta), -std::cos(theta)); // towards where the wind comes from
+    const double side = plot.position.lat < 0 ? -1.0 : 1.0;
+    const QPointF n = side * QPointF(std::cos(theta), std::sin(theta)); // the feathers' side
+    const auto along = [&u](double d) { return u * d; };
+    const QPointF feather = n * std::sin(kFeatherAngle) + u * std::cos(kFeatherAngle);
+    g.shaft = QLineF(along(m.radius), along(m.shaft));
+
+    if (!speedKnown) {
+        g.missingSpeed = true;
+        const QPointF tip = along(m.shaft);
+        const double s = m.barb * 0.3;
+        g.missingMark = {QLineF(tip + QPointF(-s, -s), tip + QPointF(s, s)),
+                         QLineF(tip + QPointF(-s, s), tip + QPointF(s, -s))};
+        return g;
+    }
+    g.knots = int(std::floor(*plot.windKnots / 5.0 + 0.5)) * 5;
+    int rest = g.knots;
+    g.pennants = rest / 50;
+    rest %= 50;
+    g.fullBarbs = rest / 10;
+    g.halfBarbs = (rest % 10) / 5;
+
+    double pos = m.shaft;
+    for (int i = 0; i < g.pennants; ++i) {
+        g.flags.append(QPolygonF({along(pos), along(pos) + feather * m.barb, along(pos - m.pennantWidth)}));
+        pos -= m.pennantWidth + m.spacing * 0.4;
+    }
+    for (int i = 0; i < g.fullBarbs; ++i) {
+        g.feathers.append(QLineF(along(pos), along(pos) + feather * m.barb));
+        pos -= m.spacing;
+    }
+    if (g.halfBarbs) {
+        // A lone half barb sits one step in, so it is not read as a full one.
+        if (g.pennants == 0 && g.fullBarbs == 0)
+            pos -= m.spacing;
+        g.feathers.append(QLineF(along(pos), along(pos) + feather * (m.barb / 2)));
+    }
+    return g;
+}
+
+QList<PlotLabel> PlotLabels(const StationPlot& plot)
+{
+    QList<PlotLabel> labels;
+    if (plot.airTempC)
+        labels.append({PlotLabel::AirTemperature, Whole(*plot.airTempC)});
+    if (plot.pressureHpa) {
+        const long tenths = std::lround(*plot.pressureHpa * 10) % 1000;
+        labels.append({PlotLabel::Pressure, QStringLiteral("%1").arg(tenths, 3, 10, QLatin1Char('0'))});
+    }
+    if (plot.tendencyHpa || plot.tendencyCode) {
+        QString text;
+        if (plot.tendencyHpa) {
+            const long tenths = std::lround(std::abs(*plot.tendencyHpa) * 10);
+            // Falling is "-"; a code 5 to 8 with a zero change still falls.
+            const bool falling = *plot.tendencyHpa < 0 || (tenths == 0 && plot.tendencyCode >= 5);
+            text = QStringLiteral("%1%2")
+                       .arg(falling ? QLatin1Char('-') : QLatin1Char('+'))
+                       .arg(tenths, 2, 10, QLatin1Char('0'));
+        }
+        labels.append({PlotLabel::Tendency, text});
+    }
+    if (plot.dewPointC)
+        labels.append({PlotLabel::DewPoint, Whole(*plot.dewPointC)});
+    if (plot.waveHeightM)
+        labels.append({PlotLabel::Waves, QString::number(*plot.waveHeightM, 'f', 1) + QLatin1Char('m')});
+    if (!plot.callSign.isEmpty())
+        labels.append({PlotLabel::CallSign, plot.callSign});
+    return labels;
+}
+
+QRectF LabelRect(PlotLabel::Place place, const QSizeF& size, const PlotMetrics& m)
+{
+    const double r = m.radius;
+    const double gap = r * 0.45;
+    const double w = size.width();
+    const double h = size.height();
+    switch (place) {
+    case PlotLabel::AirTemperature:
+        return QRectF(-r - gap - w, -r - h, w, h);
+    case PlotLabel::Pressure:
+        return QRectF(r + gap, -r - h, w, h);
+    case PlotLabel::Tendency:
+        return QRectF(r + 2 * gap, -h / 2 + gap, w, h);
+    case PlotLabel::DewPoint:
+        return QRectF(-r - gap - w, r, w, h);
+    case PlotLabel::Waves:
+        return QRectF(r + gap, r + gap, w, h);
+    case PlotLabel::CallSign:
+        return QRectF(-w / 2, r + h, w, h);
+    }
+    return {};
+}
+
+void PaintTendencySymbol(QPainter& painter, const QRectF& box, int code)
+{
+    // Shapes of the barograph trace over the last three hours.
+    const double l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
+    const double mx = (l + r) / 2, my = (t + b) / 2;
+    QPolygonF line;
+    switch (code) {
+    case 0:
+        line = {{l, b}, {mx, t}, {r, my}};
+        break; // rising, then falling
+    case 1:
+        line = {{l, b}, {mx, t}, {r, t}};
+        break; // rising, then steady
+    case 2:
+        line = {{l, b}, {r, t}};
+        break; // rising
+    case 3:
+        line = {{l, my}, {mx, b}, {r, t}};
+        break; // falling or steady, then rising
+    case 4:
+        line = {{l, my}, {r, my}};
+        break; // steady
+    case 5:
+        line = {{l, t}, {mx, b}, {r, my}};
+        break; // falling, then rising
+    case 6:
+        line = {{l, t}, {mx, b}, {r, b}};
+        break; // falling, then steady
+    case 7:
+        line = {{l, t}, {r, b}};
+        break; // falling
+    case 8:
+        line = {{l, my}, {mx, t}, {r, b}};
+        break; // steady or rising, then falling
+    default:
+        return;
+    }
+    painter.drawPolyline(line);
+}
+
+void PaintPlotSymbol(QPainter& painter, const QPointF& centre, const StationPlot& plot, const PlotMetrics& m,
+                     bool selected)
+{
+    const double r = m.radius;
+    const double scale = r / 4.5;
+    const QColor ink = plot.flags.isEmpty() ? ChartStyle::Plot : ChartStyle::Flagged;
+    painter.save();
+    painter.translate(centre);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (selected) {
+        painter.setPen(QPen(ChartStyle::Selection, 3 * scale));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(), r + 4 * scale, r + 4 * scale);
+    }
+    const BarbGeometry g = MakeBarb(plot, m);
+    QPen pen(ink, 1.2 * scale);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(g.shaft);
+    for (const QLineF& f : g.feathers)
+        painter.drawLine(f);
+    for (const QLineF& f : g.missingMark)
+        painter.drawLine(f);
+    painter.setBrush(ink);
+    for (const QPolygonF& flag : g.flags)
+        painter.drawPolygon(flag);
+    if (g.kind == BarbGeometry::Kind::Calm) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(), g.calmRadius, g.calmRadius);
+    }
+
+    // The circle, filled by cloud cover in eighths.
+    const QRectF circle(-r, -r, 2 * r, 2 * r);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(circle);
+    painter.setBrush(ink);
+    painter.setPen(Qt::NoPen);
+    const int oktas = plot.cloudOktas.value_or(-1);
+    switch (oktas) {
+    case 2:
+    case 3:
+        painter.drawPie(circle, 0, 90 * 16);
+        break;
+    case 4:
+    case 5:
+        painter.drawPie(circle, -90 * 16, 180 * 16);
+        break;
+    case 6:
+        painter.drawPie(circle, 90 * 16, -270 * 16);
+        break;
+    case 7:
+    case 8:
+        painter.drawEllipse(circle);
+        break;
+    default:
+        break;
+    }
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (oktas == 1 || oktas == 3)
+        painter.drawLine(QPointF(0, -r), QPointF(0, r));
+    if (oktas == 5)
+        painter.drawLine(QPointF(-r, 0), QPointF(0, 0));
+    if (oktas == 7)
+        painter.fillRect(QRectF(-0.8 * scale, -r, 1.6 * scale, 2 * r), Qt::white);
+    if (oktas == 9) {
+        const double d = r * 0.7;
+        painter.drawLine(QPointF(-d, -d), QPointF(d, d));
+        painter.drawLine(QPointF(-d, d), QPointF(d, -d));
+    }
+    if (oktas < 0 || oktas > 9)
+        painter.drawLine(QPointF(-r * 0.6, r * 0.6), QPointF(r * 0.6, -r * 0.6)); // not reported
+    painter.drawEllipse(circle);
+    painter.restore();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "geo/Mercator.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLineF>
+#include <QList>
+#include <QPolygonF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPainter;
+
+// What a station plot needs of one ship report, with the wind already in
+// knots. The observation record is turned into this (ShipPlots.h), so the
+// drawing stands on its own.
+struct StationPlot
+{
+    QString callSign;
+    QDateTime timeUtc; // invalid when the report's time could not be resolved
+    GeoPoint position;
+    std::optional<int> windDirection; // where the wind comes from, degrees 1..360; none: missing
+    bool windVariable = false;        // "99": no direction to draw
+    bool calm = false;
+    std::optional<double> windKnots; // none: speed missing
+    std::optional<double> pressureHpa;
+    std::optional<int> tendencyCode;   // a, 0..8
+    std::optional<double> tendencyHpa; // change over three hours, signed
+    std::optional<double> airTempC;
+    std::optional<double> dewPointC;
+    std::optional<double> waveHeightM;
+    std::optional<int> cloudOktas; // 0..8, 9 sky obscured; none: missing
+    QStringList flags;             // plausibility marks with their reasons
+    QStringList lines;             // the record's decoded lines, shown on a click
+    QByteArray raw;                // the report as received (Windows-1252)
+};
+
+// Wind speed in knots from a report's unit (iw 0 and 1: metres per second,
+// 3 and 4: knots).
+inline double ToKnots(double speed, bool metresPerSecond)
+{
+    return metresPerSecond ? speed * 3600.0 / 1852.0 : speed;
+}
+
+// Sizes of a plot in pixels at scale 1 (a printer scales them).
+struct PlotMetrics
+{
+    double radius = 4.5;
+    double shaft = 30;
+    double barb = 11;
+    double spacing = 4.5;
+    double pennantWidth = 5.5;
+    static PlotMetrics Scaled(double scale);
+};
+
+// The wind symbol of one plot around the station at (0, 0), y pointing south.
+// The shaft points to where the wind comes from; speed is rounded to 5 kn:
+// pennant 50, full barb 10, half barb 5, counted from the shaft's outer end.
+// Feathers lie on the clockwise side of the shaft in the northern hemisphere
+// (left of the wind's path, towards low pressure) and on the other side in the
+// southern one.
+struct BarbGeometry
+{
+    enum class Kind { None, Calm, Barb };
+    Kind kind = Kind::None;
+    int knots = 0; // rounded
+    int pennants = 0;
+    int fullBarbs = 0;
+    int halfBarbs = 0;
+    bool missingSpeed = false;
+    QLineF shaft;
+    QList<QLineF> feathers; // full and half barbs
+    QList<QPolygonF> flags; // pennants
+    QList<QLineF> missingMark;
+    double calmRadius = 0; // the outer circle of calm
+};
+
+BarbGeometry MakeBarb(const StationPlot& plot, const PlotMetrics& metrics = {});
+
+// The texts around the circle, WMO places: air temperature upper left,
+// pressure upper right (three figures: 1013.2 hPa is "132"), tendency right,
+// dew point lower left, waves lower right, call sign below.
+struct PlotLabel
+{
+    enum Place { AirTemperature, Pressure, Tendency, DewPoint, Waves, CallSign };
+    Place place;
+    QString text;
+};
+QList<PlotLabel> PlotLabels(const StationPlot& plot);
+
+// Where a label of given size sits relative to the station's centre.
+QRectF LabelRect(PlotLabel::Place place, const QSizeF& size, const PlotMetrics& metrics);
+
+// The circle filled by cloud cover and the wind symbol.
+void PaintPlotSymbol(QPainter& painter, const QPointF& centre, const StationPlot& plot,
+                     const PlotMetrics& metrics, bool selected);
+// The pressure tendency's small curve (code a), in a box of the given height.
+void PaintTendencySymbol(QPainter& painter, const QRectF& box, int code);

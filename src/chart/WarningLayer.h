@@ -1,0 +1,44 @@
+#pragma once
+
+#include "geo/Mercator.h"
+
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// One sea area or coast section as the warnings board sees it. The board
+// fills these; the chart only draws them.
+struct WarningMark
+{
+    enum class State { None, Warning, Unknown };
+    QString name; // the English label
+    GeoPoint position;
+    State state = State::Unknown;
+    int severity = -1; // 1 strong wind, 2 gale, 3 storm, 4 hurricane; -1 level unknown
+    QString level;     // the level as the board writes it ("Strong wind, Bft 7")
+    bool mine = true;  // one of the user's areas
+};
+
+QColor WarningColour(const WarningMark& mark);
+
+// Where each mark's point and label go. Areas under a warning or whose state
+// is unknown always keep their labels; a quiet area's label gives way where
+// it would cover another.
+struct WarningPlacement
+{
+    int index = -1;
+    QPointF point;
+    QRectF label; // empty: no room
+    QString text;
+};
+QList<WarningPlacement> PlaceWarnings(const MapFrame& frame, const QRectF& area,
+                                      const QList<WarningMark>& marks, const QFont& font, double scale = 1.0);
+// What the placed marks cover: ship plots keep their texts off it.
+QList<QRectF> WarningObstacles(const QList<WarningPlacement>& placed, double scale = 1.0);
+
+// A coloured point per area with its name and level.
+void PaintWarnings(QPainter& painter, const QList<WarningPlacement>& placed, const QList<WarningMark>& marks,
+                   const QFont& font, double scale = 1.0);

@@ -1,0 +1,285 @@
+#include "MiniShipReader.h"
+#include "chart/ChartForm.h"
+#include "chart/ChartView.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "support/TestFolders.h"
+#include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+class ChartFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetLandDataFile(RuntimeFile(QStringLiteral("chart/land.dat")));
+        clock_.SetStartUtc(QDateTime(QDate(2026, 9, 27), QTime(14, 0), Qt::UTC));
+        SetClock(&clock_);
+        Localize = new TLocalize(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+        Localize->SetLanguage(QStringLiteral("English.trf"));
+        Localize->LoadLanguage();
+        SetMessageBoxHook([this](const MessageBoxRequest& r) {
+            boxes_.append(r.Text);
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        SetModalHook(nullptr);
+        SetMessageBoxHook(nullptr);
+        SetClock(nullptr);
+        delete Localize;
+        Localize = nullptr;
+        SetLandDataFile(QString());
+    }
+
+    static ChartSources Sources(std::vector<StationPlot> plots)
+    {
+        ChartSources s;
+        s.plots = [plots] { return plots; };
+        return s;
+    }
+
+    VirtualClock clock_;
+    TempSettings settings_;
+    QStringList boxes_;
+};
+
+StationPlot Report(const QByteArray& text)
+{
+    auto plot = ReadShipForTest(text);
+    EXPECT_TRUE(plot);
+    return plot.value_or(StationPlot{});
+}
+} // namespace
+
+TEST_F(ChartFormTest, KeysAndWheelPanAndZoom)
+{
+    TChartForm form;
+    form.resize(900, 700);
+    form.show();
+    ChartView& view = *form.View;
+    view.SetView({55, 5}, 10);
+    const GeoPoint start = view.Centre();
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_GT(view.Centre().lon, start.lon);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_GT(view.Centre().lat, start.lat);
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_EQ(view.ZoomStep(), 11);
+    QTest::keyClick(&view, Qt::Key_Minus);
+    QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_EQ(view.ZoomStep(), 9);
+
+    // The wheel zooms around the cursor: the point under it stays put.
+    const QPointF cursor(200, 150);
+    const GeoPoint under = view.Frame().ToGeo(cursor);
+    QWheelEvent wheel(cursor, view.mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_EQ(view.ZoomStep(), 10);
+    const QPointF after = view.Frame().ToPixel(under);
+    EXPECT_NEAR(after.x(), cursor.x(), 1.0);
+    EXPECT_NEAR(after.y(), cursor.y(), 1.0);
+
+    // Dragging moves the chart with the mouse.
+    const GeoPoint before = view.Frame().ToGeo(QPointF(400, 300));
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+    QMouseEvent move(QEvent::MouseMove, QPointF(460, 340), view.mapToGlobal(QPointF(460, 340)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(460, 340));
+    const QPointF moved = view.Frame().ToPixel(before);
+    EXPECT_NEAR(moved.x(), 460, 1.0);
+    EXPECT_NEAR(moved.y(), 340, 1.0);
+    // And the status bar tells where the cursor is, in degrees and minutes.
+    EXPECT_TRUE(form.PositionPanel->text().contains(QStringLiteral("\u00B0"))) << form.PositionPanel->text().toStdString();
+}
+
+TEST_F(ChartFormTest, AClickShowsTheReportAndItsRawText)
+{
+    const QByteArray raw = "DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012=";
+    TChartForm form(Sources({Report(raw)}));
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({54.1, 7.9}, 12);
+    form.View->grab(); // lays the plots out
+    const QPoint at = form.View->Frame().ToPixel(54.1, 7.9).toPoint();
+    QTest::mouseClick(form.View, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(form.Details->isVisibleTo(&form));
+    const QString text = form.Details->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("DBLK")));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(raw)));
+    EXPECT_TRUE(text.contains(QStringLiteral("54\u00B006.0'N 007\u00B054.0'E")));
+    EXPECT_EQ(form.View->SelectedPlot(), 0);
+    QTest::mouseClick(form.View, Qt::LeftButton, Qt::NoModifier, at + QPoint(150, 150));
+    EXPECT_FALSE(form.Details->isVisibleTo(&form));
+}
+
+TEST_F(ChartFormTest, TheAgeFilterFollowsTheClock)
+{
+    const QDateTime now = TheClock().NowUtc();
+    std::vector<StationPlot> plots(3);
+    for (int i = 0; i < 3; ++i) {
+        plots[size_t(i)].callSign = QStringLiteral("S%1").arg(i);
+        plots[size_t(i)].position = {54 + i * 0.2, 5};
+        plots[size_t(i)].timeUtc = now.addSecs(-(2 + i * 5) * 3600); // 2, 7, 12 hours old
+    }
+    TChartForm form(Sources(plots));
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({54.2, 5}, 12);
+    struct Case
+    {
+        int index;
+        const char* shown;
+    };
+    for (const Case c : {Case{0, "1 of 3"}, Case{1, "1 of 3"}, Case{2, "3 of 3"}, Case{3, "3 of 3"}, Case{4, "3 of 3"}}) {
+        form.AgeBox->setCurrentIndex(c.index);
+        EXPECT_TRUE(form.CountPanel->text().startsWith(QLatin1String(c.shown)))
+            << c.index << ": " << form.CountPanel->text().toStdString();
+    }
+    clock_.Advance(qint64(13) * 3600 * 1000); // 15, 20, 25 hours old
+    form.AgeBox->setCurrentIndex(3);
+    EXPECT_TRUE(form.CountPanel->text().startsWith(QLatin1String("2 of 3")));
+}
+
+TEST_F(ChartFormTest, OwnPositionIsEnteredCheckedAndKept)
+{
+    QString answer;
+    SetModalHook([&answer](QDialog& dialog) {
+        auto* input = qobject_cast<QInputDialog*>(&dialog);
+        if (!input)
+            return int(QDialog::Rejected);
+        input->setTextValue(answer);
+        return int(QDialog::Accepted);
+    });
+    {
+        TChartForm form;
+        answer = QStringLiteral("somewhere at sea");
+        form.OwnPositionMenuItemClick();
+        EXPECT_FALSE(form.Scene.OwnPosition());
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_[0].contains(QStringLiteral("somewhere at sea")));
+
+        answer = QStringLiteral("54 10.5N 7 52.3E");
+        form.OwnPositionMenuItemClick();
+        ASSERT_TRUE(form.Scene.OwnPosition());
+        EXPECT_NEAR(form.Scene.OwnPosition()->lat, 54.175, 1e-6);
+    }
+    {
+        TChartForm again; // the setting survives the window
+        ASSERT_TRUE(again.Scene.OwnPosition());
+        EXPECT_NEAR(again.Scene.OwnPosition()->lon, 7.87167, 1e-4);
+        // "Fit to my areas" with no areas known: the own position and its surroundings.
+        const GeoBox box = again.MyAreasBox();
+        EXPECT_TRUE(box.Contains(*again.Scene.OwnPosition()));
+        EXPECT_LT(box.east - box.west, 6);
+        answer.clear(); // empty removes it
+        again.OwnPositionMenuItemClick();
+        EXPECT_FALSE(again.Scene.OwnPosition());
+    }
+    TChartForm third;
+    EXPECT_FALSE(third.Scene.OwnPosition());
+}
+
+TEST_F(ChartFormTest, LayersAndViewAreKept)
+{
+    {
+        TChartForm form;
+        form.resize(900, 700);
+        form.show();
+        form.ShipsLayer->setChecked(false);
+        form.View->SetView({57.5, 10.5}, 14);
+        form.AgeBox->setCurrentIndex(1);
+        form.close();
+    }
+    TChartForm form;
+    EXPECT_FALSE(form.ShipsLayer->isChecked());
+    EXPECT_FALSE(form.Scene.layers.ships);
+    EXPECT_TRUE(form.LandLayer->isChecked());
+    EXPECT_EQ(form.Scene.maxAgeHours, 6);
+    EXPECT_EQ(form.View->ZoomStep(), 14);
+    EXPECT_NEAR(form.View->Centre().lat, 57.5, 0.01);
+}
+
+TEST_F(ChartFormTest, FitToMyAreasShowsThem)
+{
+    ChartSources sources;
+    sources.warnings = [] {
+        using S = WarningMark::State;
+        return QList<WarningMark>{{QStringLiteral("German Bight"), {54.4, 7.6}, S::None, 0, QString(), true},
+                                  {QStringLiteral("Southern Baltic"), {54.9, 15}, S::None, 0, QString(), true},
+                                  {QStringLiteral("Fisher"), {56.5, 5.5}, S::None, 0, QString(), false}};
+    };
+    TChartForm form(sources);
+    form.resize(900, 700);
+    form.show();
+    form.FitMenuItemClick();
+    const GeoBox shown = form.View->Frame().BoxOf(QRectF(form.View->rect()));
+    EXPECT_TRUE(shown.Contains({54.4, 7.6}));
+    EXPECT_TRUE(shown.Contains({54.9, 15}));
+    EXPECT_LT(shown.east - shown.west, 20); // close in, not the whole of Europe
+}
+
+TEST_F(ChartFormTest, SavesPngAndPdfAndSaysWhenItCannot)
+{
+    TempFolder folder;
+    TChartForm form(Sources({Report("DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012=")}));
+    form.resize(800, 600);
+    form.show();
+    ASSERT_TRUE(form.SavePng(folder.FilePath(QStringLiteral("chart.png"))));
+    const QImage image(folder.FilePath(QStringLiteral("chart.png")));
+    EXPECT_EQ(image.size(), form.View->size());
+    ASSERT_TRUE(form.SavePdf(folder.FilePath(QStringLiteral("chart.pdf"))));
+    EXPECT_TRUE(folder.Read(QStringLiteral("chart.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(folder.Exists(QStringLiteral("chart.pdf.part")));
+    EXPECT_TRUE(boxes_.isEmpty());
+
+    EXPECT_FALSE(form.SavePng(QStringLiteral("/nonexistent/folder/chart.png")));
+    EXPECT_FALSE(form.SavePdf(QStringLiteral("/nonexistent/folder/chart.pdf")));
+    EXPECT_EQ(boxes_.size(), 2);
+
+    // Through the menu: the file dialog's name gets its extension.
+    SetModalHook([&folder](QDialog& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->selectFile(folder.FilePath(QStringLiteral("from-menu")));
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    form.SavePngMenuItemClick();
+    EXPECT_TRUE(folder.Exists(QStringLiteral("from-menu.png")));
+}
+
+TEST_F(ChartFormTest, CaptionsInEveryLanguage)
+{
+    TChartForm form;
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
+        Localize->SetLanguage(QLatin1String(language) + QStringLiteral(".trf"));
+        Localize->LoadLanguage();
+        form.UpdateCaptions();
+        for (QAction* a : {form.PrintMenuItem, form.SavePdfMenuItem, form.SavePngMenuItem, form.FitMenuItem,
+                           form.OwnPositionMenuItem, form.LandLayer, form.ShipsLayer, form.PointsLayer,
+                           form.WarningsLayer, form.OwnLayer})
+            EXPECT_FALSE(a->text().isEmpty()) << language;
+        EXPECT_FALSE(form.AgeBox->itemText(0).contains(QStringLiteral("%1"))) << language;
+        EXPECT_FALSE(form.ForecastTime->text().isEmpty()) << language;
+    }
+}

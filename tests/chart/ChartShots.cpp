@@ -1,0 +1,168 @@
+// Shows the chart window with the demo's ship reports, a point forecast and
+// warning marks, and saves pictures of it: chart_shots LANGUAGE OUTPUT_FOLDER.
+// North Sea and Baltic at two zoom steps, the forecast at two times, the
+// warning labels, and a PDF printout. Under Xvfb it also saves the screen.
+#include "MiniShipReader.h"
+#include "chart/ChartForm.h"
+#include "chart/ChartView.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "translation/Localize.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+void Settle(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Save(QWidget* window, const QString& folder, const QString& name)
+{
+    Settle(300);
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const QRect frame = window->frameGeometry().adjusted(-8, -8, 8, 8);
+        window->screen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(folder + QLatin1Char('/') + name + QStringLiteral("-screen.png"));
+    }
+}
+
+std::vector<StationPlot> DemoPlots()
+{
+    std::vector<StationPlot> plots;
+    const QDir demo(QStringLiteral(NIMBOLO_RUNTIME_DIR "/demo"));
+    for (const QString& name : demo.entryList({QStringLiteral("*SYNOPS.txt")})) {
+        QFile file(demo.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = file.readAll();
+        const qsizetype start = text.indexOf("BBXX");
+        if (start < 0)
+            continue;
+        for (const QByteArray& report : text.mid(start + 4).split('=')) {
+            if (const auto plot = ReadShipForTest(report.simplified(), QDate(2026, 12, 1)))
+                plots.push_back(*plot);
+        }
+    }
+    return plots;
+}
+
+ForecastSet SampleForecast()
+{
+    // The points of a real FQEW57, written out here until the reader of the
+    // bulletins feeds the chart.
+    auto step = [](int day, int hour, const char* dir, int mean, std::optional<int> gust, double wave,
+                   bool cut = false) {
+        ForecastStep s;
+        s.timeUtc = QDateTime(QDate(2026, 9, day), QTime(hour, 0), Qt::UTC);
+        s.when = QStringLiteral("%1. %2Z").arg(day).arg(hour, 2, 10, QLatin1Char('0'));
+        s.direction = QString::fromLatin1(dir);
+        s.directionDegrees = DirectionDegrees(s.direction);
+        s.meanBft = mean;
+        s.gustBft = gust;
+        s.waveM = wave;
+        s.cut = cut;
+        return s;
+    };
+    ForecastSet set;
+    set.heading = QStringLiteral("FQEW57 EDZW 270000");
+    set.points = {
+        {QStringLiteral("SUEDL.IRL."),
+         {50.9, -7.7},
+         {step(27, 0, "SE-S", 5, {}, 2), step(27, 6, "S-SW", 7, 9, 3), step(27, 12, "W-NW", 6, 7, 3),
+          step(27, 18, "W-NW", 4, {}, 2.5)}},
+        {QStringLiteral("ISLE.O.MAN-S"),
+         {53.8, -4.5},
+         {step(27, 0, "S", 5, {}, 1.5), step(27, 6, "SE", 5, {}, 1), step(27, 12, "S", 6, 8, 2),
+          step(27, 18, "W-NW", 5, {}, 1.5)}},
+        {QStringLiteral("ENGL.KAN.-E"),
+         {50.3, -0.6},
+         {step(27, 0, "SE", 3, {}, 0.5), step(27, 6, "SE-S", 4, {}, 1), step(27, 12, "S-SW", 5, {}, 1)}},
+    };
+    ForecastStep cut;
+    cut.timeUtc = QDateTime(QDate(2026, 9, 27), QTime(18, 0), Qt::UTC);
+    cut.when = QStringLiteral("SO 27. 18");
+    cut.cut = true;
+    set.points[2].steps.append(cut);
+    return set;
+}
+
+QList<WarningMark> SampleWarnings()
+{
+    using S = WarningMark::State;
+    return {
+        {QStringLiteral("German Bight"),
+         {54.4, 7.6},
+         S::Warning,
+         1,
+         QStringLiteral("strong wind Bft 7"),
+         true},
+        {QStringLiteral("Western Baltic"), {54.6, 11.2}, S::None, 0, QString(), true},
+        {QStringLiteral("Southern Baltic"), {54.9, 15.0}, S::Warning, 2, QStringLiteral("gale Bft 8"), true},
+        {QStringLiteral("Elbe estuary"), {53.9, 8.6}, S::Unknown, -1, QString(), true},
+        {QStringLiteral("Heligoland"), {54.18, 7.89}, S::Warning, 1, QStringLiteral("gusts Bft 8"), true},
+        {QStringLiteral("North Frisian coast"), {54.7, 8.3}, S::None, 0, QString(), true},
+        {QStringLiteral("East Frisian coast"), {53.7, 7.2}, S::None, 0, QString(), true},
+        {QStringLiteral("Skagerrak"), {58.0, 9.0}, S::None, 0, QString(), true},
+    };
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: chart_shots LANGUAGE OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString language = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    QTemporaryDir settings;
+    SetRegistryFolderForTests(settings.path());
+    VirtualClock clock;
+    clock.SetStartUtc(QDateTime(QDate(2026, 12, 15), QTime(14, 0), Qt::UTC));
+    SetClock(&clock);
+    SetLandDataFile(QStringLiteral(NIMBOLO_RUNTIME_DIR "/chart/land.dat"));
+    Localize = new TLocalize(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+    Localize->SetLanguage(language + QStringLiteral(".trf"));
+    Localize->LoadLanguage();
+
+    ChartSources sources;
+    sources.plots = [] { return DemoPlots(); };
+    sources.forecast = [] { return SampleForecast(); };
+    sources.warnings = [] { return SampleWarnings(); };
+    TChartForm form(sources);
+    form.resize(1200, 860);
+    form.show();
+    Settle(300);
+
+    form.View->FitBox(GeoBox{-4, 51, 22, 60});
+    Save(&form, out, QStringLiteral("1-northsea-baltic"));
+    form.View->SetView(GeoPoint{54.6, 7.0}, form.View->ZoomStep() + 3);
+    Save(&form, out, QStringLiteral("2-german-bight"));
+    form.View->FitBox(GeoBox{-12, 48, 4, 56});
+    form.ForecastSlider->setValue(1);
+    Save(&form, out, QStringLiteral("3-forecast-06z"));
+    form.ForecastSlider->setValue(3);
+    Save(&form, out, QStringLiteral("4-forecast-18z-cut"));
+    form.View->FitBox(GeoBox{5, 52.8, 16.5, 56.5});
+    Save(&form, out, QStringLiteral("5-warnings"));
+    form.View->FitBox(GeoBox{-4, 51, 22, 60});
+    form.SavePdf(out + QStringLiteral("/6-print.pdf"));
+    form.SavePng(out + QStringLiteral("/7-saved.png"));
+    SetClock(nullptr);
+    return 0;
+}
