@@ -56,7 +56,8 @@ int main(int argc, char* argv[])
     SetClock(receiver.clock.get());
     SetUsbDriver(receiver.driver.get());
 
-    MessageBoxNotifier notifier;
+    const auto tellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    MessageBoxNotifier notifier(tellOnStandardError);
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
     // The toolkit's own texts (Cancel, Yes, the file dialogs) in the same language.
@@ -64,7 +65,7 @@ int main(int argc, char* argv[])
     Synop = new TSynop();
 
     MainFormOptions formOptions;
-    formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    formOptions.TellOnStandardError = tellOnStandardError;
 
     // The ship observations: every bulletin the store files feeds them.
     ObservationService observations(Synop);
