@@ -3,10 +3,10 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "chart/ChartForm.h"
 #include "history/History.h"
 #include "historyview/HistoryForm.h"
 #include "historyview/HistoryIcon.h"
-#include "chart/ChartForm.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "observations/ObservationService.h"

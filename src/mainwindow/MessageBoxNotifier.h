@@ -13,8 +13,7 @@ class MessageBoxNotifier final : public UserNotifier
 public:
     explicit MessageBoxNotifier(std::function<bool()> tellOnStandardError = {})
         : tellOnStandardError_(std::move(tellOnStandardError))
-    {
-    }
+    {}
     void ShowMessage(const QString& text) override;
 
 private:
