@@ -2,7 +2,7 @@
 // is a piece of the file in order, starts at its "ZCZC" or heading line, and
 // the rules for repeats and garbled characters take it.
 #include "history/BulletinText.h"
-#include "history/HeadingTime.h"
+#include "history/HeadingLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

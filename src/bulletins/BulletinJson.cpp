@@ -73,6 +73,29 @@ public:
             Null();
     }
 
+    // A member: its key and its value.
+    void Text(const QByteArray& key, const QByteArray& windows1252)
+    {
+        Key(key);
+        String(windows1252);
+    }
+    void TextOrNull(const QByteArray& key, const QByteArray& windows1252)
+    {
+        Key(key);
+        StringOrNull(windows1252);
+    }
+    template <typename T> void Field(const QByteArray& key, const T& value)
+    {
+        Key(key);
+        Number(value);
+    }
+    // A member whose value is an object ('{') or an array ('[').
+    void Open(const QByteArray& key, char bracket)
+    {
+        Key(key);
+        Begin(bracket);
+    }
+
 private:
     void Separate()
     {
@@ -90,49 +113,31 @@ QByteArray UtcUnlessAmbiguous(const LegalTime& legal)
 
 void WriteWarnings(Json& j, const Wodl45Reading& r)
 {
-    j.Key("sea");
-    j.Begin('{');
+    j.Open("sea", '{');
     for (const SeaAreaReading& area : r.Sea) {
-        j.Key(area.Where->Id);
-        j.Begin('{');
-        j.Key("status");
-        j.String(StatusName(area.State));
-        j.Key("mean_max");
-        j.Number(area.MeanMax);
-        j.Key("text");
-        j.StringOrNull(area.Text);
+        j.Open(area.Where->Id, '{');
+        j.Text("status", StatusName(area.State));
+        j.Field("mean_max", area.MeanMax);
+        j.TextOrNull("text", area.Text);
         j.End('}');
     }
     j.End('}');
-    j.Key("coasts");
-    j.Begin('{');
+    j.Open("coasts", '{');
     for (const CoastReading& coast : r.Coasts) {
-        j.Key(coast.Which == Coast::NorthSea ? "NORDSEE" : "OSTSEE");
-        j.Begin('{');
-        j.Key("status");
-        j.String(StatusName(coast.State));
+        j.Open(coast.Which == Coast::NorthSea ? "NORDSEE" : "OSTSEE", '{');
+        j.Text("status", StatusName(coast.State));
         if (coast.Found) {
-            j.Key("nr");
-            j.Number(coast.Number);
-            j.Key("kind");
-            j.String(KindName(coast.Kind));
-            j.Key("issued_gz");
-            j.StringOrNull(FormatLegal(coast.Issued.Date, coast.Issued.Time));
-            j.Key("issued_utc");
-            j.StringOrNull(UtcUnlessAmbiguous(coast.Issued));
-            j.Key("sections");
-            j.Begin('{');
+            j.Field("nr", coast.Number);
+            j.Text("kind", KindName(coast.Kind));
+            j.TextOrNull("issued_gz", FormatLegal(coast.Issued.Date, coast.Issued.Time));
+            j.TextOrNull("issued_utc", UtcUnlessAmbiguous(coast.Issued));
+            j.Open("sections", '{');
             for (const SectionReading& section : coast.Sections) {
-                j.Key(section.Where->Id);
-                j.Begin('{');
-                j.Key("status");
-                j.String(StatusName(section.State));
-                j.Key("mean_max");
-                j.Number(section.MeanMax);
-                j.Key("gust_max");
-                j.Number(section.GustMax);
-                j.Key("text");
-                j.StringOrNull(section.Text);
+                j.Open(section.Where->Id, '{');
+                j.Text("status", StatusName(section.State));
+                j.Field("mean_max", section.MeanMax);
+                j.Field("gust_max", section.GustMax);
+                j.TextOrNull("text", section.Text);
                 j.End('}');
             }
             j.End('}');
@@ -144,31 +149,22 @@ void WriteWarnings(Json& j, const Wodl45Reading& r)
 
 void WriteForecast(Json& j, const AreaForecast& f)
 {
-    j.Key("forecast");
-    j.Begin('{');
-    j.Key("issued_utc");
-    j.StringOrNull(FormatUtc(f.IssuedUtc));
-    j.Key("periods");
-    j.Begin('[');
+    j.Open("forecast", '{');
+    j.TextOrNull("issued_utc", FormatUtc(f.IssuedUtc));
+    j.Open("periods", '[');
     for (const QByteArray& period : f.Periods) {
         j.Item();
         j.String(period);
     }
     j.End(']');
-    j.Key("areas");
-    j.Begin('{');
+    j.Open("areas", '{');
     for (const ForecastArea& area : f.Areas) {
-        j.Key(area.Name);
-        j.Begin('{');
+        j.Open(area.Name, '{');
         for (const ForecastEntry& entry : area.Entries) {
-            j.Key(f.Periods.value(entry.Period));
-            j.Begin('{');
-            j.Key("mean_max");
-            j.Number(entry.MeanMax);
-            j.Key("wind");
-            j.String(entry.Wind);
-            j.Key("sea_max_m");
-            j.Number(entry.SeaMaxM);
+            j.Open(f.Periods.value(entry.Period), '{');
+            j.Field("mean_max", entry.MeanMax);
+            j.Text("wind", entry.Wind);
+            j.Field("sea_max_m", entry.SeaMaxM);
             j.End('}');
         }
         j.End('}');
@@ -179,52 +175,32 @@ void WriteForecast(Json& j, const AreaForecast& f)
 
 void WritePoints(Json& j, const PointForecast& p)
 {
-    j.Key("issued_utc");
-    j.StringOrNull(FormatUtc(p.IssuedUtc));
-    j.Key("points");
-    j.Begin('[');
+    j.TextOrNull("issued_utc", FormatUtc(p.IssuedUtc));
+    j.Open("points", '[');
     for (const ForecastPoint& point : p.Points) {
         j.Item();
         j.Begin('{');
-        j.Key("name");
-        j.String(point.Name);
-        j.Key("lat");
-        j.Number(point.Latitude);
-        j.Key("lon");
-        j.Number(point.Longitude);
-        j.Key("water_temp_c");
-        j.Number(point.WaterTempC);
-        j.Key("steps");
-        j.Begin('[');
+        j.Text("name", point.Name);
+        j.Field("lat", point.Latitude);
+        j.Field("lon", point.Longitude);
+        j.Field("water_temp_c", point.WaterTempC);
+        j.Open("steps", '[');
         for (const PointStep& step : point.Steps) {
             j.Item();
             j.Begin('{');
-            j.Key("state");
-            j.String(StepStateName(step.State));
-            j.Key("day");
-            j.StringOrNull(WeekdayShort(step.Weekday));
-            j.Key("day_of_month");
-            j.Number(step.DayOfMonth > 0 ? std::optional<int>(step.DayOfMonth) : std::nullopt);
-            j.Key("hour");
-            j.Number(step.Hour >= 0 ? std::optional<int>(step.Hour) : std::nullopt);
-            j.Key("time_utc");
-            j.StringOrNull(FormatUtc(step.Utc));
-            j.Key("directions");
-            j.StringOrNull(step.Directions);
-            j.Key("mean_min");
-            j.Number(step.MeanMin);
-            j.Key("mean_max");
-            j.Number(step.MeanMax);
-            j.Key("gust_min");
-            j.Number(step.GustMin);
-            j.Key("gust_max");
-            j.Number(step.GustMax);
-            j.Key("wave_m");
-            j.Number(step.WaveM);
-            j.Key("weather");
-            j.StringOrNull(step.Weather);
-            j.Key("text");
-            j.String(step.Text);
+            j.Text("state", StepStateName(step.State));
+            j.TextOrNull("day", WeekdayShort(step.Weekday));
+            j.Field("day_of_month", step.DayOfMonth > 0 ? std::optional<int>(step.DayOfMonth) : std::nullopt);
+            j.Field("hour", step.Hour >= 0 ? std::optional<int>(step.Hour) : std::nullopt);
+            j.TextOrNull("time_utc", FormatUtc(step.Utc));
+            j.TextOrNull("directions", step.Directions);
+            j.Field("mean_min", step.MeanMin);
+            j.Field("mean_max", step.MeanMax);
+            j.Field("gust_min", step.GustMin);
+            j.Field("gust_max", step.GustMax);
+            j.Field("wave_m", step.WaveM);
+            j.TextOrNull("weather", step.Weather);
+            j.Text("text", step.Text);
             j.End('}');
         }
         j.End(']');
@@ -242,12 +218,9 @@ QByteArray ToJson(const BulletinReading& reading, const QString& file)
         j.Key("file");
         j.Utf8(file.toUtf8());
     }
-    j.Key("bulletin");
-    j.StringOrNull(reading.Name());
-    j.Key("heading_time");
-    j.StringOrNull(reading.Head.Time);
-    j.Key("heading_utc");
-    j.StringOrNull(FormatUtc(reading.Head.Utc));
+    j.TextOrNull("bulletin", reading.Name());
+    j.TextOrNull("heading_time", reading.Head.Time);
+    j.TextOrNull("heading_utc", FormatUtc(reading.Head.Utc));
     switch (reading.Kind) {
     case BulletinKind::Warnings:
         WriteWarnings(j, reading.Warnings);
@@ -263,8 +236,7 @@ QByteArray ToJson(const BulletinReading& reading, const QString& file)
     }
     j.Key("must_alert");
     j.Bool(reading.MustAlert());
-    j.Key("problems");
-    j.Begin('[');
+    j.Open("problems", '[');
     for (const Problem& problem : reading.Issues()) {
         j.Item();
         j.String(DescribeProblem(problem));

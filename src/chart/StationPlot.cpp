@@ -136,40 +136,27 @@ QRectF LabelRect(PlotLabel::Place place, const QSizeF& size, const PlotMetrics& 
 
 void PaintTendencySymbol(QPainter& painter, const QRectF& box, int code)
 {
-    // Shapes of the barograph trace over the last three hours.
-    const double l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
-    const double mx = (l + r) / 2, my = (t + b) / 2;
-    QPolygonF line;
-    switch (code) {
-    case 0:
-        line = {{l, b}, {mx, t}, {r, my}};
-        break; // rising, then falling
-    case 1:
-        line = {{l, b}, {mx, t}, {r, t}};
-        break; // rising, then steady
-    case 2:
-        line = {{l, b}, {r, t}};
-        break; // rising
-    case 3:
-        line = {{l, my}, {mx, b}, {r, t}};
-        break; // falling or steady, then rising
-    case 4:
-        line = {{l, my}, {r, my}};
-        break; // steady
-    case 5:
-        line = {{l, t}, {mx, b}, {r, my}};
-        break; // falling, then rising
-    case 6:
-        line = {{l, t}, {mx, b}, {r, b}};
-        break; // falling, then steady
-    case 7:
-        line = {{l, t}, {r, b}};
-        break; // falling
-    case 8:
-        line = {{l, my}, {mx, t}, {r, b}};
-        break; // steady or rising, then falling
-    default:
+    // Shapes of the barograph trace over the last three hours, as corners in
+    // the box: x from the left, y from the top, in halves (0, 1 or 2); a
+    // negative x ends a shape of two corners.
+    static const int kTraces[9][3][2] = {
+        {{0, 2}, {1, 0}, {2, 1}},  // 0 rising, then falling
+        {{0, 2}, {1, 0}, {2, 0}},  // 1 rising, then steady
+        {{0, 2}, {2, 0}, {-1, 0}}, // 2 rising
+        {{0, 1}, {1, 2}, {2, 0}},  // 3 falling or steady, then rising
+        {{0, 1}, {2, 1}, {-1, 0}}, // 4 steady
+        {{0, 0}, {1, 2}, {2, 1}},  // 5 falling, then rising
+        {{0, 0}, {1, 2}, {2, 2}},  // 6 falling, then steady
+        {{0, 0}, {2, 2}, {-1, 0}}, // 7 falling
+        {{0, 1}, {1, 0}, {2, 2}},  // 8 steady or rising, then falling
+    };
+    if (code < 0 || code > 8)
         return;
+    QPolygonF line;
+    for (const auto& corner : kTraces[code]) {
+        if (corner[0] < 0)
+            break;
+        line << QPointF(box.left() + box.width() * corner[0] / 2, box.top() + box.height() * corner[1] / 2);
     }
     painter.drawPolyline(line);
 }

@@ -1,6 +1,6 @@
 #include "history/BulletinText.h"
 
-#include "history/HeadingTime.h"
+#include "history/HeadingLine.h"
 
 #include <QCryptographicHash>
 

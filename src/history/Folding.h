@@ -7,4 +7,7 @@
 // and ß written out as AE, OE, UE and SS (the radio form), so "Böen",
 // "BOEEN" and "boeen" are the same word. When origin is given, it receives
 // for every folded character the index of the character it came from.
+// Not bulletins::Fold: the index and the snippets need every character kept
+// in its place (blanks and colons included, any letter of the Unicode text)
+// so that a hit maps back to the text as it stands.
 QString FoldText(const QString& text, QList<qsizetype>* origin = nullptr);

@@ -1,8 +1,9 @@
 #include "history/History.h"
 
+#include "bulletins/Times.h"
 #include "history/BulletinText.h"
 #include "history/Database.h"
-#include "history/HeadingTime.h"
+#include "history/HeadingLine.h"
 #include "history/HistoryTexts.h"
 #include "history/Schema.h"
 #include "platform/Ansi.h"
@@ -373,7 +374,8 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
 
     const HeadingParts parts = ParseHeading(TrimBlanks(b.HeadingLine));
     const QDateTime issued =
-        parts.Valid ? ResolveHeadingTime(parts.Day, parts.Hour, parts.Minute, received) : QDateTime();
+        parts.Valid ? bulletins::ResolveDayHourMinute(parts.Day, parts.Hour, parts.Minute, received)
+                    : QDateTime();
     const QString heading =
         parts.Valid ? QString::fromLatin1(parts.Heading) : FromAnsi(TrimBlanks(b.HeadingLine));
 

@@ -1,7 +1,7 @@
 #include "history/SearchQuery.h"
 
 #include "history/Folding.h"
-#include "history/HeadingTime.h"
+#include "history/HeadingLine.h"
 
 #include <algorithm>
 

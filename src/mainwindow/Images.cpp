@@ -27,23 +27,24 @@ const char* ThemeName(int index)
     }
 }
 
-void DrawArrow(QPainter& p, bool right, const QColor& colour)
+// A closed outline through the given corners, in the painter's pen and brush.
+void DrawOutline(QPainter& p, std::initializer_list<QPointF> corners)
 {
     QPainterPath path;
+    path.addPolygon(QPolygonF(corners));
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void DrawArrow(QPainter& p, bool right, const QColor& colour)
+{
     const qreal tip = right ? 14 : 2;
     const qreal back = 8;
     const qreal tail = right ? 2 : 14;
-    path.moveTo(tip, 8);
-    path.lineTo(back, 2.5);
-    path.lineTo(back, 5.5);
-    path.lineTo(tail, 5.5);
-    path.lineTo(tail, 10.5);
-    path.lineTo(back, 10.5);
-    path.lineTo(back, 13.5);
-    path.closeSubpath();
     p.setPen(QPen(colour.darker(160), 1));
     p.setBrush(colour);
-    p.drawPath(path);
+    DrawOutline(p,
+                {{tip, 8}, {back, 2.5}, {back, 5.5}, {tail, 5.5}, {tail, 10.5}, {back, 10.5}, {back, 13.5}});
 }
 
 void DrawDoubleArrow(QPainter& p)
@@ -51,14 +52,8 @@ void DrawDoubleArrow(QPainter& p)
     const QColor colour(0x2a, 0x7a, 0x2a);
     p.setPen(QPen(colour.darker(150), 1));
     p.setBrush(colour);
-    for (const qreal x : {1.5, 8.5}) {
-        QPainterPath path;
-        path.moveTo(x, 2.5);
-        path.lineTo(x + 6.5, 8);
-        path.lineTo(x, 13.5);
-        path.closeSubpath();
-        p.drawPath(path);
-    }
+    for (const qreal x : {1.5, 8.5})
+        DrawOutline(p, {{x, 2.5}, {x + 6.5, 8}, {x, 13.5}});
 }
 
 void DrawAlarmClock(QPainter& p, bool ringing)
@@ -103,37 +98,16 @@ void DrawFolder(QPainter& p)
 {
     p.setPen(QPen(QColor(0x8a, 0x6a, 0x10), 1));
     p.setBrush(QColor(0xf0, 0xc8, 0x50));
-    QPainterPath back;
-    back.moveTo(1.5, 3.5);
-    back.lineTo(6.5, 3.5);
-    back.lineTo(7.5, 5);
-    back.lineTo(13.5, 5);
-    back.lineTo(13.5, 13.5);
-    back.lineTo(1.5, 13.5);
-    back.closeSubpath();
-    p.drawPath(back);
+    DrawOutline(p, {{1.5, 3.5}, {6.5, 3.5}, {7.5, 5}, {13.5, 5}, {13.5, 13.5}, {1.5, 13.5}});
     p.setBrush(QColor(0xfa, 0xdc, 0x78));
-    QPainterPath flap;
-    flap.moveTo(1.5, 13.5);
-    flap.lineTo(4, 7.5);
-    flap.lineTo(15.5, 7.5);
-    flap.lineTo(13.5, 13.5);
-    flap.closeSubpath();
-    p.drawPath(flap);
+    DrawOutline(p, {{1.5, 13.5}, {4, 7.5}, {15.5, 7.5}, {13.5, 13.5}});
 }
 
 void DrawFloppy(QPainter& p)
 {
     p.setPen(QPen(QColor(0x10, 0x20, 0x50), 1));
     p.setBrush(QColor(0x30, 0x50, 0xa0));
-    QPainterPath body;
-    body.moveTo(1.5, 1.5);
-    body.lineTo(13, 1.5);
-    body.lineTo(14.5, 3);
-    body.lineTo(14.5, 14.5);
-    body.lineTo(1.5, 14.5);
-    body.closeSubpath();
-    p.drawPath(body);
+    DrawOutline(p, {{1.5, 1.5}, {13, 1.5}, {14.5, 3}, {14.5, 14.5}, {1.5, 14.5}});
     p.setBrush(Qt::white);
     p.drawRect(QRectF(3.5, 1.5, 8, 5));
     p.setBrush(QColor(0xc8, 0xc8, 0xc8));

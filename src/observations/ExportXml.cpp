@@ -46,14 +46,25 @@ void AppendDescription(std::string& out, int indent, const char* name, const Shi
     out += ">\n";
 }
 
-const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+// A document begun with its XML declaration, its buffer sized for the
+// records (the decoded lines make a description five times longer).
+std::string XmlDocument(const QList<ShipObservation>& records, TSynop* texts)
+{
+    std::string out;
+    out.reserve(size_t(records.size()) * (texts ? 1500 : 300) + 512);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    return out;
+}
+
+QByteArray Finished(const std::string& out)
+{
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
 } // namespace
 
 QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
 {
-    std::string out;
-    out.reserve(size_t(records.size()) * (texts ? 1500 : 300) + 512);
-    out += kXmlHead;
+    std::string out = XmlDocument(records, texts);
     out += "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"PC Nimbolo\">\n";
     out += " <metadata>\n";
     AppendXmlElement(out, 2, "name", "Ship observations");
@@ -88,14 +99,12 @@ QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
         out += " </trk>\n";
     }
     out += "</gpx>\n";
-    return QByteArray(out.data(), qsizetype(out.size()));
+    return Finished(out);
 }
 
 QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
 {
-    std::string out;
-    out.reserve(size_t(records.size()) * (texts ? 1500 : 300) + 512);
-    out += kXmlHead;
+    std::string out = XmlDocument(records, texts);
     out += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n";
     out += " <Document>\n";
     AppendXmlElement(out, 2, "name", "Ship observations");
@@ -144,5 +153,5 @@ QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
     out += "  </Folder>\n";
     out += " </Document>\n";
     out += "</kml>\n";
-    return QByteArray(out.data(), qsizetype(out.size()));
+    return Finished(out);
 }

@@ -165,23 +165,17 @@ int ReceiverLink::TakeWaiting(int waiting, int offset, int count)
 
 int ReceiverLink::ReadChunk(int count, int timeoutMs, EventPump* pump)
 {
-    count = std::clamp(count, 0, kUsbBufferSize);
-    const qint64 deadline = TheClock().NowMs() + timeoutMs;
-    int total = 0;
-    while (total < count) {
-        const int waiting = AwaitBytes(deadline, pump);
-        if (waiting <= 0)
-            break;
-        const int delivered = TakeWaiting(waiting, total, count);
-        if (delivered == 0)
-            break;
-        total += delivered;
-    }
-    return total;
+    return ReadWhileArriving(count, timeoutMs, std::nullopt, pump, nullptr);
 }
 
 int ReceiverLink::ReadUntilSilent(int count, int firstMs, int silenceMs, EventPump* pump,
                                   const std::function<void(int)>& progress)
+{
+    return ReadWhileArriving(count, firstMs, silenceMs, pump, progress);
+}
+
+int ReceiverLink::ReadWhileArriving(int count, int firstMs, std::optional<int> silenceMs, EventPump* pump,
+                                    const std::function<void(int)>& progress)
 {
     count = std::clamp(count, 0, kUsbBufferSize);
     qint64 deadline = TheClock().NowMs() + firstMs;
@@ -196,7 +190,8 @@ int ReceiverLink::ReadUntilSilent(int count, int firstMs, int silenceMs, EventPu
         total += delivered;
         if (progress)
             progress(total);
-        deadline = TheClock().NowMs() + silenceMs;
+        if (silenceMs)
+            deadline = TheClock().NowMs() + *silenceMs;
     }
     return total;
 }

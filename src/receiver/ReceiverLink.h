@@ -140,6 +140,11 @@ private:
     void Pause(int ms, EventPump* pump);
     // What waits in the queue, up to count, appended to the chunk at offset.
     int TakeWaiting(int waiting, int offset, int count);
+    // Reads what arrives until count bytes or the deadline: firstMs from now,
+    // and with silenceMs moved on after every piece (the end of a read-out is
+    // a pause); progress hears the running total.
+    int ReadWhileArriving(int count, int firstMs, std::optional<int> silenceMs, EventPump* pump,
+                          const std::function<void(int)>& progress);
 
     int busy_ = 0;
     std::unique_ptr<quint8[]> chunk_;

@@ -1,18 +1,11 @@
-// The pure rules of the history: heading times, folding and the user's query,
+// The pure rules of the history: heading lines, folding and the user's query,
 // repeats and garbled copies, bulletins in files.
 #include "history/BulletinText.h"
 #include "history/Folding.h"
-#include "history/HeadingTime.h"
+#include "history/HeadingLine.h"
 #include "history/SearchQuery.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QDateTime Utc(int y, int mo, int d, int h = 0, int mi = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
-}
-} // namespace
 
 TEST(HeadingParts, ReadsTheHeadingLineAndNothingElse)
 {
@@ -29,33 +22,6 @@ TEST(HeadingParts, ReadsTheHeadingLineAndNothingElse)
           "WODL45 EDZW 072400", "WODL45 EDZW 071260", "WODL45 EDZW 001200", "wodl45 edzw 071200",
           "WODL45 EDZW 071200 CORRECTION", "SUEDL.IRL. (50.9N 7.7W) WT: 13 C"})
         EXPECT_FALSE(ParseHeading(no).Valid) << no;
-}
-
-TEST(HeadingTime, LatestMatchingDayAtOrBeforeReceptionPlusTwelveHours)
-{
-    struct Case
-    {
-        int day, hour, minute;
-        QDateTime received;
-        QDateTime issued;
-    };
-    const Case cases[] = {
-        {7, 12, 0, Utc(2026, 10, 7, 12, 5), Utc(2026, 10, 7, 12, 0)},
-        {7, 12, 0, Utc(2026, 10, 9, 6, 0), Utc(2026, 10, 7, 12, 0)},   // read from memory later
-        {8, 6, 0, Utc(2026, 10, 7, 20, 0), Utc(2026, 10, 8, 6, 0)},    // stamped ahead of the clock
-        {8, 9, 0, Utc(2026, 10, 7, 20, 0), Utc(2026, 9, 8, 9, 0)},     // more than 12 h ahead: a month back
-        {31, 21, 0, Utc(2026, 11, 1, 1, 0), Utc(2026, 10, 31, 21, 0)}, // across a month end
-        {31, 6, 0, Utc(2026, 12, 1, 0, 0), Utc(2026, 10, 31, 6, 0)},   // no 31 November
-        {31, 23, 0, Utc(2027, 1, 1, 2, 0), Utc(2026, 12, 31, 23, 0)},  // across a year end
-        {1, 3, 0, Utc(2026, 12, 31, 18, 0), Utc(2027, 1, 1, 3, 0)},    // new year ahead of the clock
-        {29, 12, 0, Utc(2027, 3, 2, 0, 0), Utc(2027, 1, 29, 12, 0)},   // no 29 February 2027
-        {29, 12, 0, Utc(2028, 3, 2, 0, 0), Utc(2028, 2, 29, 12, 0)},   // leap year
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ResolveHeadingTime(c.day, c.hour, c.minute, c.received), c.issued)
-            << c.day << ' ' << c.received.toString(Qt::ISODate).toStdString();
-    EXPECT_FALSE(ResolveHeadingTime(7, 12, 0, QDateTime()).isValid());
-    EXPECT_FALSE(ResolveHeadingTime(32, 12, 0, Utc(2026, 10, 7)).isValid());
 }
 
 TEST(Folding, SpellingsOfOneWordBecomeOne)
@@ -110,7 +76,7 @@ TEST(SearchQueryRules, NothingTypedIsEverAnOperator)
     const SearchQuery huge =
         ParseSearchQuery(QString(10000, u'x') + QStringLiteral(" ") + QStringLiteral("a b ").repeated(2000));
     ASSERT_EQ(huge.Terms.size(), 3);
-    EXPECT_EQ(huge.Terms[0].Tokens[0].size(), kMaxTokenLength);
+    EXPECT_EQ(huge.Terms[0].Tokens[0].size(), 64);
     EXPECT_TRUE(huge.Terms[0].Prefix); // a cut word is looked for by its beginning
 }
 

@@ -4,11 +4,9 @@
 #include "TextReport.h"
 
 #include "bulletins/Bulletin.h"
+#include "platform/CommandLine.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,98 +35,46 @@ const char kUsage[] = "Usage: nimbolo-bulletin [--json] [--received yyyy-mm-ddTh
                       "when a file holds no bulletin these readers know, 2 on a usage or file\n"
                       "error.\n";
 
-int UsageError(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-bulletin: %s\n", qPrintable(message));
-    std::fprintf(stderr, "Try 'nimbolo-bulletin --help'.\n");
-    return 2;
-}
-
-QDateTime ParseReceived(const QString& text)
-{
-    if (!text.endsWith(QLatin1Char('Z')))
-        return {};
-    for (const QString& format :
-         {QStringLiteral("yyyy-MM-ddTHH:mm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
-        QDateTime time = QDateTime::fromString(text.chopped(1), format);
-        if (time.isValid()) {
-            time.setTimeZone(QTimeZone::utc());
-            return time;
-        }
-    }
-    return {};
-}
-
-bool ReadInput(const QString& name, QByteArray& content, QDateTime& modified)
-{
-    QFile file;
-    bool opened;
-    if (name == QLatin1String("-")) {
-        opened = file.open(stdin, QIODevice::ReadOnly);
-        modified = QDateTime::currentDateTimeUtc();
-    } else {
-        const QFileInfo info(name);
-        file.setFileName(name);
-        opened = info.isFile() && file.open(QIODevice::ReadOnly);
-        modified = info.lastModified().toUTC();
-    }
-    if (!opened)
-        return false;
-    content = file.readAll();
-    return file.error() == QFileDevice::NoError;
-}
-
-void Print(const QByteArray& text)
-{
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-}
+const CommandLineTool kTool("nimbolo-bulletin");
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-
     bool json = false;
     QDateTime received;
     QStringList inputs;
-    bool optionsDone = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsDone || !argument.startsWith(QLatin1String("--"))) {
-            inputs.append(argument);
-        } else if (argument == QLatin1String("--")) {
-            optionsDone = true;
-        } else if (argument == QLatin1String("--help")) {
-            Print(kUsage);
+    ArgumentReader arguments;
+    while (arguments.Next()) {
+        QString value;
+        if (!arguments.IsOption()) {
+            inputs.append(arguments.Current());
+        } else if (arguments.Is("--help")) {
+            WriteStandardOutput(kUsage);
             return 0;
-        } else if (argument == QLatin1String("--json")) {
+        } else if (arguments.Is("--json")) {
             json = true;
-        } else if (argument == QLatin1String("--received") ||
-                   argument.startsWith(QLatin1String("--received="))) {
-            QString value;
-            if (argument.contains(QLatin1Char('=')))
-                value = argument.section(QLatin1Char('='), 1);
-            else if (i + 1 < arguments.size())
-                value = arguments[++i];
-            received = ParseReceived(value);
+        } else if (arguments.IsWithValue("--received")) {
+            arguments.Value(value);
+            // Reception times are always written in UTC with their "Z".
+            if (value.trimmed().endsWith(QLatin1Char('Z')))
+                received = ParseUtcTime(value);
             if (!received.isValid())
-                return UsageError(
+                return kTool.UsageError(
                     QStringLiteral("--received needs a time like 2026-10-07T12:05Z, not '%1'").arg(value));
         } else {
-            return UsageError(QStringLiteral("unknown option ") + argument);
+            return kTool.UsageError(QStringLiteral("unknown option ") + arguments.Current());
         }
     }
     if (inputs.isEmpty())
-        return UsageError(QStringLiteral("no file given"));
+        return kTool.UsageError(QStringLiteral("no file given"));
 
     int status = 0;
     for (const QString& input : std::as_const(inputs)) {
         QByteArray content;
         QDateTime modified;
-        if (!ReadInput(input, content, modified)) {
-            std::fprintf(stderr, "nimbolo-bulletin: cannot read %s\n", qPrintable(input));
+        if (!ReadInput(input, content, &modified)) {
+            kTool.Warn(QStringLiteral("cannot read ") + input);
             status = 2;
             continue;
         }
@@ -139,16 +85,15 @@ int main(int argc, char* argv[])
                 reading.Head.Present()
                     ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
                     : QByteArray("no heading");
-            std::fprintf(stderr, "nimbolo-bulletin: %s: no bulletin these readers know (%s)\n",
-                         qPrintable(input), heading.constData());
+            kTool.Warn(QStringLiteral("%1: no bulletin these readers know (%2)")
+                           .arg(input, QString::fromLatin1(heading)));
             if (bulletins::IsUnreadWarningType(reading.Head.Type))
-                std::fprintf(stderr,
-                             "nimbolo-bulletin: %s: %s is a WARNING bulletin: read it word for word\n",
-                             qPrintable(input), reading.Head.Type.constData());
+                kTool.Warn(QStringLiteral("%1: %2 is a WARNING bulletin: read it word for word")
+                               .arg(input, QString::fromLatin1(reading.Head.Type)));
             status = std::max(status, 1);
             continue;
         }
-        Print(json ? bulletins::ToJson(reading, input) + '\n' : TextReport(reading, input));
+        WriteStandardOutput(json ? bulletins::ToJson(reading, input) + '\n' : TextReport(reading, input));
     }
     std::fflush(stdout);
     return status;

@@ -3,10 +3,9 @@
 #include "chart/BulletinLayers.h"
 #include "chart/ChartOutput.h"
 #include "geo/LandData.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 
@@ -34,18 +33,7 @@ const char kUsage[] = "Usage: nimbolo-chart --bbox W,S,E,N --size WxH -o FILE.pn
                       "Exit status: 0 when the image was written, 1 when it could not be (no\n"
                       "coastlines, a file that cannot be read or written), 2 on a usage error.\n";
 
-int UsageError(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-chart: %s\n", qPrintable(message));
-    std::fprintf(stderr, "Try 'nimbolo-chart --help'.\n");
-    return 2;
-}
-
-int Failure(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-chart: %s\n", qPrintable(message));
-    return 1;
-}
+const CommandLineTool kTool("nimbolo-chart");
 
 bool ParseBox(const QString& text, GeoBox& box)
 {
@@ -73,6 +61,28 @@ bool ParseSize(const QString& text, QSize& size)
     return a && b && size.width() >= 1 && size.height() >= 1 && size.width() <= 16384 &&
            size.height() <= 16384;
 }
+
+// "land,ships": the layers named are drawn, the others not.
+bool ParseLayers(const QString& text, ChartLayers& layers, QString& unknown)
+{
+    layers = ChartLayers{false, false, false, false, false};
+    for (const QString& name : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed();
+        if (n == QLatin1String("land"))
+            layers.land = true;
+        else if (n == QLatin1String("ships"))
+            layers.ships = true;
+        else if (n == QLatin1String("points"))
+            layers.points = true;
+        else if (n == QLatin1String("warnings"))
+            layers.warnings = true;
+        else {
+            unknown = n;
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -81,78 +91,58 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-
     GeoBox box;
     QSize size;
     QString output;
     bool haveBox = false, haveSize = false;
     ChartLayers layers;
     QStringList files;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&](QString& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
+    ArgumentReader arguments;
+    while (arguments.Next()) {
         QString v;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
+        if (arguments.Is("--help") || arguments.Is("-h")) {
+            WriteStandardOutput(kUsage);
             return 0;
-        } else if (a == QLatin1String("--bbox")) {
-            if (!value(v) || !ParseBox(v, box))
-                return UsageError(
+        } else if (arguments.Is("--bbox")) {
+            if (!arguments.Value(v) || !ParseBox(v, box))
+                return kTool.UsageError(
                     QStringLiteral("--bbox wants W,S,E,N with W < E, S < N inside -180..180, -85..85"));
             haveBox = true;
-        } else if (a == QLatin1String("--size")) {
-            if (!value(v) || !ParseSize(v, size))
-                return UsageError(QStringLiteral("--size wants WxH, each 1 to 16384"));
+        } else if (arguments.Is("--size")) {
+            if (!arguments.Value(v) || !ParseSize(v, size))
+                return kTool.UsageError(QStringLiteral("--size wants WxH, each 1 to 16384"));
             haveSize = true;
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!value(output) || output.isEmpty())
-                return UsageError(QStringLiteral("-o wants a file name"));
-        } else if (a == QLatin1String("--layers")) {
-            if (!value(v))
-                return UsageError(QStringLiteral("--layers wants a list"));
-            layers = ChartLayers{false, false, false, false, false};
-            for (const QString& name : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const QString n = name.trimmed();
-                if (n == QLatin1String("land"))
-                    layers.land = true;
-                else if (n == QLatin1String("ships"))
-                    layers.ships = true;
-                else if (n == QLatin1String("points"))
-                    layers.points = true;
-                else if (n == QLatin1String("warnings"))
-                    layers.warnings = true;
-                else
-                    return UsageError(QStringLiteral("unknown layer \"%1\"").arg(n));
-            }
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return UsageError(QStringLiteral("unknown option %1").arg(a));
+        } else if (arguments.Is("-o") || arguments.Is("--output")) {
+            if (!arguments.Value(output) || output.isEmpty())
+                return kTool.UsageError(QStringLiteral("-o wants a file name"));
+        } else if (arguments.Is("--layers")) {
+            if (!arguments.Value(v))
+                return kTool.UsageError(QStringLiteral("--layers wants a list"));
+            QString unknown;
+            if (!ParseLayers(v, layers, unknown))
+                return kTool.UsageError(QStringLiteral("unknown layer \"%1\"").arg(unknown));
+        } else if (arguments.IsOption()) {
+            return kTool.UsageError(QStringLiteral("unknown option %1").arg(arguments.Current()));
         } else {
-            files.append(a);
+            files.append(arguments.Current());
         }
     }
     if (!haveBox || !haveSize || output.isEmpty())
-        return UsageError(QStringLiteral("--bbox, --size and -o are needed"));
+        return kTool.UsageError(QStringLiteral("--bbox, --size and -o are needed"));
 
     QList<QPair<QByteArray, QDateTime>> texts;
     for (const QString& name : files) {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
-            return Failure(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-        // The file's time stands in for the time of reception.
-        texts.append({file.readAll(), QFileInfo(file).lastModified().toUTC()});
+        QByteArray content;
+        QDateTime modified; // the file's time stands in for the time of reception
+        if (!ReadInput(name, content, &modified))
+            return kTool.Fail(1, QStringLiteral("cannot read ") + InputName(name));
+        texts.append({content, modified});
     }
 
     const std::shared_ptr<const LandData> land = TheLandData();
     if (layers.land && !land)
-        return Failure(QStringLiteral("no coastlines: %1 is missing or damaged")
-                           .arg(ProgramFolderPath() + QStringLiteral("chart/land.dat")));
+        return kTool.Fail(1, QStringLiteral("no coastlines: %1 is missing or damaged")
+                                 .arg(ProgramFolderPath() + QStringLiteral("chart/land.dat")));
     ChartScene scene(land);
     scene.layers = layers;
     scene.maxAgeHours = 0; // the files given are what is wanted, whatever their age
@@ -166,6 +156,6 @@ int main(int argc, char* argv[])
     const QImage image = RenderChartImage(scene, MapFrame::FillingBox(box, QSizeF(size)), size, options);
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return Failure(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+        return kTool.Fail(1, QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
     return 0;
 }

@@ -3,14 +3,13 @@
 #include "history/HistoryExport.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryReader.h"
-#include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "store/WetterData.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -47,40 +46,7 @@ const char kUsage[] =
     "Exit status: 0 on success, 1 when the history or a file could not be used,\n"
     "2 on a usage error.\n";
 
-int UsageError(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-history: %s\n", qPrintable(message));
-    std::fprintf(stderr, "Try 'nimbolo-history --help'.\n");
-    return 2;
-}
-
-int Failure(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-history: %s\n", qPrintable(message));
-    return 1;
-}
-
-// "24h" back from now, or a UTC date or date and time.
-QDateTime ParseTime(const QString& text)
-{
-    static const QRegularExpression span(QStringLiteral("^(\\d{1,6})([mhdw])$"));
-    const QRegularExpressionMatch m = span.match(text.trimmed());
-    if (m.hasMatch()) {
-        const qint64 n = m.captured(1).toLongLong();
-        const QChar unit = m.captured(2).at(0);
-        const qint64 minutes = unit == u'm' ? n : unit == u'h' ? n * 60 : unit == u'd' ? n * 1440 : n * 10080;
-        return TheClock().NowUtc().addSecs(-minutes * 60);
-    }
-    QDateTime time = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    if (!time.isValid()) {
-        const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
-        if (date.isValid())
-            time = QDateTime(date, QTime(0, 0), Qt::UTC);
-    }
-    if (time.isValid() && time.timeSpec() == Qt::LocalTime)
-        time.setTimeSpec(Qt::UTC); // a time without a zone is UTC, as everywhere in the history
-    return time;
-}
+const CommandLineTool kTool("nimbolo-history");
 
 bool ParseTypes(const QString& text, QList<int>& types)
 {
@@ -104,13 +70,13 @@ bool ParseTypes(const QString& text, QList<int>& types)
 int Import(THistory& history, const QStringList& files)
 {
     if (files.isEmpty())
-        return UsageError(QStringLiteral("import needs at least one file"));
+        return kTool.UsageError(QStringLiteral("import needs at least one file"));
     int status = 0;
     for (const QString& path : files) {
         ImportCounts counts;
         QString error;
         if (!ImportBulletinFile(history, path, counts, error)) {
-            Failure(path + QStringLiteral(": ") + error);
+            kTool.Warn(path + QStringLiteral(": ") + error);
             status = 1;
             if (!history.IsOn())
                 return 1;
@@ -119,8 +85,7 @@ int Import(THistory& history, const QStringList& files)
         std::printf("%s: %d found, %d added, %d garbled copies, %d already kept\n", qPrintable(path),
                     counts.Found, counts.Added, counts.Copies, counts.Known);
         if (counts.Found == 0)
-            std::fprintf(stderr, "nimbolo-history: %s: no bulletin (no \"ZCZC\" or heading line)\n",
-                         qPrintable(path));
+            kTool.Warn(path + QStringLiteral(": no bulletin (no \"ZCZC\" or heading line)"));
     }
     return status;
 }
@@ -129,17 +94,17 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
 {
     THistoryReader reader;
     if (!reader.Open(path))
-        return Failure(reader.LastError().text());
+        return kTool.Fail(1, reader.LastError().text());
     QFile standardOutput;
     QSaveFile file(output);
     QIODevice* out = nullptr;
     if (output.isEmpty()) {
         if (!standardOutput.open(stdout, QIODevice::WriteOnly))
-            return Failure(standardOutput.errorString());
+            return kTool.Fail(1, standardOutput.errorString());
         out = &standardOutput;
     } else {
         if (!file.open(QIODevice::WriteOnly))
-            return Failure(output + QStringLiteral(": ") + file.errorString());
+            return kTool.Fail(1, output + QStringLiteral(": ") + file.errorString());
         out = &file;
     }
     THistoryExport writer(*out, format);
@@ -147,11 +112,11 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
     const bool written = writer.Finish();
     if (!read) {
         file.cancelWriting();
-        return Failure(reader.LastError().text());
+        return kTool.Fail(1, reader.LastError().text());
     }
     if (!written || (!output.isEmpty() && !file.commit()))
-        return Failure((output.isEmpty() ? QStringLiteral("standard output") : output) +
-                       QStringLiteral(": could not be written"));
+        return kTool.Fail(1, (output.isEmpty() ? QStringLiteral("standard output") : output) +
+                                 QStringLiteral(": could not be written"));
     return 0;
 }
 } // namespace
@@ -159,63 +124,58 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
     QString db;
     QString command;
     QStringList files;
     HistoryFilter filter;
     ExportFormat format = ExportFormat::Json;
     QString output;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&](QString& target) {
-            if (i + 1 >= args.size())
-                return false;
-            target = args[++i];
-            return true;
-        };
+    ArgumentReader arguments;
+    while (arguments.Next()) {
+        const QString& a = arguments.Current();
+        const bool exporting = command == QLatin1String("export");
         QString v;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
+        if (arguments.Is("--help") || arguments.Is("-h")) {
+            WriteStandardOutput(kUsage);
             return 0;
-        } else if (a == QLatin1String("--db")) {
-            if (!value(db) || db.isEmpty())
-                return UsageError(QStringLiteral("--db needs a file"));
+        } else if (arguments.Is("--db")) {
+            if (!arguments.Value(db) || db.isEmpty())
+                return kTool.UsageError(QStringLiteral("--db needs a file"));
         } else if (command.isEmpty() && (a == QLatin1String("import") || a == QLatin1String("export"))) {
             command = a;
-        } else if (command == QLatin1String("export") && a == QLatin1String("--since")) {
-            if (!value(v) || !(filter.FromUtc = ParseTime(v)).isValid())
-                return UsageError(QStringLiteral("--since needs a time such as 24h or 2026-10-01"));
-        } else if (command == QLatin1String("export") && a == QLatin1String("--until")) {
-            if (!value(v) || !(filter.ToUtc = ParseTime(v)).isValid())
-                return UsageError(QStringLiteral("--until needs a time such as 24h or 2026-10-01"));
-        } else if (command == QLatin1String("export") && a == QLatin1String("--type")) {
-            if (!value(v) || !ParseTypes(v, filter.Types))
-                return UsageError(QStringLiteral("--type needs a type 1 to 20 or its heading"));
-        } else if (command == QLatin1String("export") && a == QLatin1String("--warnings")) {
+        } else if (exporting && arguments.Is("--since")) {
+            if (!arguments.Value(v) || !(filter.FromUtc = ParseSpanOrUtcTime(v)).isValid())
+                return kTool.UsageError(QStringLiteral("--since needs a time such as 24h or 2026-10-01"));
+        } else if (exporting && arguments.Is("--until")) {
+            if (!arguments.Value(v) || !(filter.ToUtc = ParseSpanOrUtcTime(v)).isValid())
+                return kTool.UsageError(QStringLiteral("--until needs a time such as 24h or 2026-10-01"));
+        } else if (exporting && arguments.Is("--type")) {
+            if (!arguments.Value(v) || !ParseTypes(v, filter.Types))
+                return kTool.UsageError(QStringLiteral("--type needs a type 1 to 20 or its heading"));
+        } else if (exporting && arguments.Is("--warnings")) {
             filter.WarningsOnly = true;
-        } else if (command == QLatin1String("export") && a == QLatin1String("--query")) {
-            if (!value(filter.Text))
-                return UsageError(QStringLiteral("--query needs words"));
-        } else if (command == QLatin1String("export") && a == QLatin1String("--format")) {
-            if (!value(v) || (v != QLatin1String("json") && v != QLatin1String("csv")))
-                return UsageError(QStringLiteral("--format is json or csv"));
+        } else if (exporting && arguments.Is("--query")) {
+            if (!arguments.Value(filter.Text))
+                return kTool.UsageError(QStringLiteral("--query needs words"));
+        } else if (exporting && arguments.Is("--format")) {
+            if (!arguments.Value(v) || (v != QLatin1String("json") && v != QLatin1String("csv")))
+                return kTool.UsageError(QStringLiteral("--format is json or csv"));
             format = v == QLatin1String("csv") ? ExportFormat::Csv : ExportFormat::Json;
-        } else if (command == QLatin1String("export") && a == QLatin1String("--output")) {
-            if (!value(output) || output.isEmpty())
-                return UsageError(QStringLiteral("--output needs a file"));
-        } else if (command == QLatin1String("import") && !a.startsWith(u'-')) {
+        } else if (exporting && arguments.Is("--output")) {
+            if (!arguments.Value(output) || output.isEmpty())
+                return kTool.UsageError(QStringLiteral("--output needs a file"));
+        } else if (command == QLatin1String("import") && !arguments.IsOption()) {
             files.append(a);
         } else {
-            return UsageError(QStringLiteral("unknown argument '%1'").arg(a));
+            return kTool.UsageError(QStringLiteral("unknown argument '%1'").arg(a));
         }
     }
     if (command.isEmpty())
-        return UsageError(QStringLiteral("say import or export"));
+        return kTool.UsageError(QStringLiteral("say import or export"));
     if (db.isEmpty())
         db = ChooseDataFolder(ProgramFolderPath()) + QStringLiteral("history.sqlite");
     if (command == QLatin1String("export") && !QFileInfo::exists(db))
-        return Failure(QStringLiteral("no history at %1").arg(db));
+        return kTool.Fail(1, QStringLiteral("no history at %1").arg(db));
 
     // The writer opens first: it brings an older file up to date (and sets a
     // damaged one aside) before anything reads it.

@@ -4,15 +4,11 @@
 #include "observations/Export.h"
 #include "observations/ObservationBuilder.h"
 #include "observations/ObservationStore.h"
-#include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "synop/Synop.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTimeZone>
 
 #include <cstdio>
 
@@ -44,156 +40,85 @@ const char kUsage[] = "Usage: nimbolo-export --format gpx|kml|geojson|csv [--sin
                       "valid empty file is written all the same), 2 on a usage or file error,\n"
                       "3 when there is no history to read.\n";
 
-int Fail(int status, const QString& message, bool usage = false)
-{
-    std::fprintf(stderr, "nimbolo-export: %s\n", qPrintable(message));
-    if (usage)
-        std::fprintf(stderr, "Try 'nimbolo-export --help'.\n");
-    return status;
-}
-
-// A file, a pipe or standard input, read to its end.
-bool ReadInput(const QString& name, QByteArray& content, QDateTime& written)
-{
-    QFile file;
-    bool opened;
-    if (name == QLatin1String("-")) {
-        opened = file.open(stdin, QIODevice::ReadOnly);
-        written = TheClock().NowUtc();
-    } else {
-        const QFileInfo info(name);
-        file.setFileName(name);
-        opened = !info.isDir() && file.open(QIODevice::ReadOnly);
-        written = info.exists() && info.isFile() ? info.lastModified().toUTC() : TheClock().NowUtc();
-    }
-    if (!opened)
-        return false;
-    char buffer[65536];
-    for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        content.append(buffer, got);
-    }
-    return true;
-}
-
-// "90m", "24h", "7d" back from now, or an ISO time in UTC.
-QDateTime ParseSince(const QString& text)
-{
-    static const QRegularExpression span(QStringLiteral("^(\\d{1,6})([mhd])$"));
-    const QRegularExpressionMatch match = span.match(text);
-    if (match.hasMatch()) {
-        const qint64 count = match.captured(1).toLongLong();
-        const qint64 unit = match.captured(2) == QLatin1String("m")   ? 60
-                            : match.captured(2) == QLatin1String("h") ? 3600
-                                                                      : 86400;
-        return TheClock().NowUtc().addSecs(-count * unit);
-    }
-    QString iso = text;
-    if (iso.endsWith(QLatin1Char('Z')) || iso.endsWith(QLatin1Char('z')))
-        iso.chop(1);
-    for (const QString& format : {QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
-        QDateTime time = QDateTime::fromString(iso, format);
-        if (time.isValid()) {
-            time.setTimeZone(QTimeZone::utc());
-            return time;
-        }
-    }
-    return {};
-}
+const CommandLineTool kTool("nimbolo-export");
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-
     std::optional<ExportFormat> format;
     QString since;
     QString output;
     QString language = QStringLiteral("English");
     QStringList inputs;
-    bool optionsDone = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsDone || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
+    ArgumentReader arguments;
+    while (arguments.Next()) {
+        const QString argument = arguments.Current();
+        if (!arguments.IsOption()) {
             inputs.append(argument);
             continue;
         }
-        if (argument == QLatin1String("--")) {
-            optionsDone = true;
-            continue;
-        }
-        if (argument == QLatin1String("--help")) {
-            std::fputs(kUsage, stdout);
+        if (arguments.Is("--help")) {
+            WriteStandardOutput(kUsage);
             return 0;
         }
-        const bool takesValue = argument == QLatin1String("--format") ||
-                                argument == QLatin1String("--since") || argument == QLatin1String("-o") ||
-                                argument == QLatin1String("--language");
-        if (!takesValue)
-            return Fail(2, QStringLiteral("unknown option ") + argument, true);
-        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-            return Fail(2, argument + QStringLiteral(" needs a value"), true);
-        const QString value = arguments[++i];
-        if (argument == QLatin1String("--format")) {
-            format = ExportFormatFromName(value);
-            if (!format)
-                return Fail(2,
-                            QStringLiteral("unknown format ") + value +
-                                QStringLiteral(" (gpx, kml, geojson, csv)"),
-                            true);
-        } else if (argument == QLatin1String("--since")) {
-            since = value;
-        } else if (argument == QLatin1String("-o")) {
-            output = value;
-        } else {
-            language = value;
+        QString* target = arguments.Is("--since")      ? &since
+                          : arguments.Is("-o")         ? &output
+                          : arguments.Is("--language") ? &language
+                                                       : nullptr;
+        QString value;
+        if (!target && !arguments.Is("--format"))
+            return kTool.UsageError(QStringLiteral("unknown option ") + argument);
+        if (!arguments.Value(value) || value.isEmpty())
+            return kTool.UsageError(argument + QStringLiteral(" needs a value"));
+        if (target) {
+            *target = value;
+            continue;
         }
+        format = ExportFormatFromName(value);
+        if (!format)
+            return kTool.UsageError(QStringLiteral("unknown format ") + value +
+                                    QStringLiteral(" (gpx, kml, geojson, csv)"));
     }
     if (!format)
-        return Fail(2, QStringLiteral("--format is missing"), true);
+        return kTool.UsageError(QStringLiteral("--format is missing"));
     ExportFilter filter;
     if (!since.isEmpty()) {
-        filter.since = ParseSince(since);
+        filter.since = ParseSpanOrUtcTime(since);
         if (!filter.since.isValid())
-            return Fail(2, QStringLiteral("cannot read the time ") + since, true);
+            return kTool.UsageError(QStringLiteral("cannot read the time ") + since);
     }
     if (inputs.isEmpty()) {
         // The history database is not part of this program yet.
-        return Fail(3, QStringLiteral("no history is available yet; give the bulletin files to export"));
+        return kTool.Fail(3,
+                          QStringLiteral("no history is available yet; give the bulletin files to export"));
     }
 
     TSynop texts(ProgramFolderPath());
     const QString srf = FindFileIgnoringCase(ProgramFolderPath(), language + QStringLiteral(".srf"));
     if (srf.isEmpty() || !texts.LoadTextFile(srf))
-        return Fail(2, QStringLiteral("no decoder texts %1.srf in %2").arg(language, ProgramFolderPath()));
+        return kTool.Fail(2,
+                          QStringLiteral("no decoder texts %1.srf in %2").arg(language, ProgramFolderPath()));
 
     ObservationStore store(1 << 30);
     for (const QString& input : std::as_const(inputs)) {
         QByteArray content;
         QDateTime written;
-        if (!ReadInput(input, content, written))
-            return Fail(2, QStringLiteral("cannot read ") +
-                               (input == QLatin1String("-") ? QStringLiteral("standard input") : input));
+        if (!ReadInput(input, content, &written))
+            return kTool.Fail(2, QStringLiteral("cannot read ") + InputName(input));
         store.Add(ObservationsFromBulletin(content, written));
     }
     const QList<ShipObservation> records = FilterObservations(store.Records(), filter);
     const QByteArray bytes = ExportObservations(records, *format, &texts);
     if (output.isEmpty()) {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        WriteStandardOutput(bytes);
         std::fflush(stdout);
     } else {
         QString error;
         if (!WriteFileAtomically(output, bytes, &error))
-            return Fail(2, QStringLiteral("cannot write %1: %2").arg(output, error));
+            return kTool.Fail(2, QStringLiteral("cannot write %1: %2").arg(output, error));
     }
     if (records.isEmpty())
-        return Fail(1, QStringLiteral("no ship observations"));
+        return kTool.Fail(1, QStringLiteral("no ship observations"));
     return 0;
 }

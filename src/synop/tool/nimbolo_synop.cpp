@@ -1,12 +1,12 @@
 // nimbolo-synop: decodes the ship reports (FM 13 SHIP) of bulletins on the
 // command line, with the same decoder and text files as the program.
 #include "platform/Ansi.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "synop/Synop.h"
 #include "synop/SynopReports.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -36,47 +36,7 @@ const char kUsage[] = "Usage: nimbolo-synop [--texts FILE.srf | --language NAME]
                       "found, or a report gave no lines or was too long (the others are still\n"
                       "printed); 2 on a usage or file error.\n";
 
-int UsageError(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-synop: %s\n", qPrintable(message));
-    std::fprintf(stderr, "Try 'nimbolo-synop --help'.\n");
-    return 2;
-}
-
-int FileError(const QString& message)
-{
-    std::fprintf(stderr, "nimbolo-synop: %s\n", qPrintable(message));
-    return 2;
-}
-
-// Reads a file, a pipe or standard input to its end. Only what is not a file
-// at all (a folder) is refused; a pipe from process substitution is read
-// like any file.
-bool ReadInput(const QString& name, QByteArray& content)
-{
-    QFile file;
-    bool opened;
-    if (name == QLatin1String("-")) {
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    } else {
-        file.setFileName(name);
-        opened = !QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly);
-    }
-    if (!opened)
-        return false;
-    content.clear();
-    // A pipe has no size to ask for: read in chunks until its end.
-    char buffer[65536];
-    for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        content.append(buffer, got);
-    }
-    return file.error() == QFileDevice::NoError;
-}
+const CommandLineTool kTool("nimbolo-synop");
 
 int LineOf(const QByteArray& text, qsizetype index)
 {
@@ -87,48 +47,42 @@ int LineOf(const QByteArray& text, qsizetype index)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-
     QString textsFile;
     QString language;
     bool raw = false;
     QStringList inputs;
-    bool optionsDone = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsDone || !argument.startsWith(QLatin1String("--"))) {
+    ArgumentReader arguments;
+    while (arguments.Next()) {
+        const QString argument = arguments.Current();
+        if (!arguments.IsOption()) {
             inputs.append(argument);
-        } else if (argument == QLatin1String("--")) {
-            optionsDone = true;
-        } else if (argument == QLatin1String("--help")) {
-            std::fputs(kUsage, stdout);
+        } else if (arguments.Is("--help")) {
+            WriteStandardOutput(kUsage);
             return 0;
-        } else if (argument == QLatin1String("--raw")) {
+        } else if (arguments.Is("--raw")) {
             raw = true;
-        } else if (argument == QLatin1String("--texts") || argument == QLatin1String("--language")) {
-            if (i + 1 >= arguments.size())
-                return UsageError(argument + QStringLiteral(" needs a value"));
-            const QString value = arguments[++i];
-            if (value.isEmpty())
-                return UsageError(argument + QStringLiteral(" needs a value"));
+        } else if (arguments.Is("--texts") || arguments.Is("--language")) {
+            QString value;
+            if (!arguments.Value(value) || value.isEmpty())
+                return kTool.UsageError(argument + QStringLiteral(" needs a value"));
             (argument == QLatin1String("--texts") ? textsFile : language) = value;
         } else {
-            return UsageError(QStringLiteral("unknown option ") + argument);
+            return kTool.UsageError(QStringLiteral("unknown option ") + argument);
         }
     }
     if (!textsFile.isEmpty() && !language.isEmpty())
-        return UsageError(QStringLiteral("give either --texts or --language, not both"));
+        return kTool.UsageError(QStringLiteral("give either --texts or --language, not both"));
 
     TSynop synop(ProgramFolderPath());
     if (!textsFile.isEmpty()) {
         if (!QFileInfo(textsFile).isFile() || !synop.LoadTextFile(textsFile))
-            return FileError(QStringLiteral("cannot read the decoder texts ") + textsFile);
+            return kTool.Fail(2, QStringLiteral("cannot read the decoder texts ") + textsFile);
     } else {
         const QString name = language.isEmpty() ? QStringLiteral("English") : language;
         const QString path = FindFileIgnoringCase(ProgramFolderPath(), name + QStringLiteral(".srf"));
         if (path.isEmpty() || !synop.LoadTextFile(path))
-            return FileError(QStringLiteral("no decoder texts %1.srf in %2").arg(name, ProgramFolderPath()));
+            return kTool.Fail(2,
+                              QStringLiteral("no decoder texts %1.srf in %2").arg(name, ProgramFolderPath()));
         synop.Language = name;
     }
 
@@ -138,8 +92,7 @@ int main(int argc, char* argv[])
     for (const QString& input : std::as_const(inputs)) {
         QByteArray content;
         if (!ReadInput(input, content))
-            return FileError(QStringLiteral("cannot read ") +
-                             (input == QLatin1String("-") ? QStringLiteral("standard input") : input));
+            return kTool.Fail(2, QStringLiteral("cannot read ") + InputName(input));
         contents.append(content);
     }
 
@@ -147,19 +100,19 @@ int main(int argc, char* argv[])
     bool faulty = false;
     for (qsizetype i = 0; i < contents.size(); ++i) {
         const QByteArray& content = contents[i];
-        const QString input = inputs[i] == QLatin1String("-") ? QStringLiteral("standard input") : inputs[i];
+        const QString input = InputName(inputs[i]);
         for (const FoundReport& found : FindShipReports(content)) {
             if (found.tooLong) {
-                std::fprintf(stderr,
-                             "nimbolo-synop: %s, line %d: a report of more than %d characters; skipped\n",
-                             qPrintable(input), LineOf(content, found.start), int(kMaxReportLength));
+                kTool.Warn(QStringLiteral("%1, line %2: a report of more than %3 characters; skipped")
+                               .arg(input, QString::number(LineOf(content, found.start)),
+                                    QString::number(kMaxReportLength)));
                 faulty = true;
                 continue;
             }
             synop.Decode(found.report);
             if (synop.Lines.isEmpty()) {
-                std::fprintf(stderr, "nimbolo-synop: %s, line %d: the report gives no lines\n",
-                             qPrintable(input), LineOf(content, found.start));
+                kTool.Warn(QStringLiteral("%1, line %2: the report gives no lines")
+                               .arg(input, QString::number(LineOf(content, found.start))));
                 faulty = true;
                 continue;
             }
@@ -169,16 +122,12 @@ int main(int argc, char* argv[])
                 out += '\n';
             }
             out += '\n';
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            WriteStandardOutput(out);
             ++decoded;
         }
     }
     std::fflush(stdout);
-    if (decoded == 0 && !faulty) {
-        std::fprintf(stderr, "nimbolo-synop: no ship report found\n");
-        return 1;
-    }
-    if (faulty)
-        return 1;
-    return 0;
+    if (decoded == 0 && !faulty)
+        return kTool.Fail(1, QStringLiteral("no ship report found"));
+    return faulty ? 1 : 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 
 // The parts of a bulletin heading "TTAAii CCCC ddhhmm [BBB]".
 struct HeadingParts
@@ -18,10 +17,9 @@ struct HeadingParts
 };
 
 // Reads a heading line; Valid is false for anything else, and for a day,
-// hour or minute out of range.
+// hour or minute out of range. Wider than the bulletin readers' heading:
+// the history keeps every bulletin, so letters stand in "ii" as well
+// ("SYNOPS"), blanks may be doubled and the amendment mark is kept apart,
+// for the heading is part of what makes a stored bulletin the same one.
+// The time is resolved by bulletins::ResolveDayHourMinute.
 HeadingParts ParseHeading(const QByteArray& line);
-
-// The heading's day, hour and minute as a full UTC time: the latest date with
-// that day of month at or before reception plus 12 hours. Invalid when no
-// month within a year has such a day.
-QDateTime ResolveHeadingTime(int day, int hour, int minute, const QDateTime& receivedUtc);

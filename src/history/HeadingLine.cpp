@@ -1,4 +1,4 @@
-#include "history/HeadingTime.h"
+#include "history/HeadingLine.h"
 
 #include <QList>
 
@@ -56,21 +56,4 @@ HeadingParts ParseHeading(const QByteArray& line)
     parts.Heading = words.join(' ');
     parts.Valid = true;
     return parts;
-}
-
-QDateTime ResolveHeadingTime(int day, int hour, int minute, const QDateTime& receivedUtc)
-{
-    if (!receivedUtc.isValid() || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return {};
-    // A bulletin may be stamped a little ahead of the clock that received it.
-    const QDateTime limit = receivedUtc.toUTC().addSecs(12 * 3600);
-    QDate month(limit.date().year(), limit.date().month(), 1);
-    for (int back = 0; back < 13; ++back, month = month.addMonths(-1)) {
-        if (day > month.daysInMonth())
-            continue; // day 31 in a 30-day month: the month before
-        const QDateTime candidate(QDate(month.year(), month.month(), day), QTime(hour, minute), Qt::UTC);
-        if (candidate <= limit)
-            return candidate;
-    }
-    return {};
 }
