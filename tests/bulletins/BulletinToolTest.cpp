@@ -75,7 +75,7 @@ QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& 
 TEST(BulletinTool, WarningsAsJson)
 {
     if (CorpusBulletin("WODL45_DWHA_030300_2023.txt").isEmpty())
-        GTEST_SKIP() << "no corpus in " NIMBOLO_CORPUS_DIR;
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins/WODL45_DWHA_030300_2023.txt"));
     const ToolRun run = RunTool(
         {"--json", "--received", "2023-10-03T03:10Z", CorpusBulletinPath("WODL45_DWHA_030300_2023.txt")});
     ASSERT_EQ(run.status, 0) << run.err.constData();
@@ -117,7 +117,7 @@ TEST(BulletinTool, WarningsAsJson)
 TEST(BulletinTool, NoFalseAlarmAndTheNoonWarning)
 {
     if (CorpusBulletin("WODL45_EDZW_071200.txt").isEmpty())
-        GTEST_SKIP() << "no corpus in " NIMBOLO_CORPUS_DIR;
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins/WODL45_EDZW_071200.txt"));
     const ToolRun run =
         RunTool({"--json", "--received=2026-10-07T12:20Z", CorpusBulletinPath("WODL45_EDZW_070900.txt"),
                  CorpusBulletinPath("WODL45_EDZW_071200.txt")});
@@ -138,7 +138,7 @@ TEST(BulletinTool, NoFalseAlarmAndTheNoonWarning)
 TEST(BulletinTool, ForecastsAndPoints)
 {
     if (CorpusBulletin("FQEN50_EDZW_070800.txt").isEmpty())
-        GTEST_SKIP() << "no corpus in " NIMBOLO_CORPUS_DIR;
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins/FQEN50_EDZW_070800.txt"));
     const QJsonObject f = Json(
         RunTool({"--json", "--received", "2026-10-07T09:00Z", CorpusBulletinPath("FQEN50_EDZW_070800.txt")}));
     EXPECT_FALSE(f.value("must_alert").toBool());
@@ -152,6 +152,8 @@ TEST(BulletinTool, ForecastsAndPoints)
     EXPECT_EQ(bight.value("wind").toString(),
               "Wechselnde Richtungen 2 bis 4, spaeter norddrehend und zunehmend um 6.");
 
+    if (CorpusBulletin("FQEW57_EDZW_270000_rtty.txt").isEmpty())
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins/FQEW57_EDZW_270000_rtty.txt"));
     const QJsonObject p = Json(RunTool(
         {"--json", "--received", "2026-09-27T01:00Z", CorpusBulletinPath("FQEW57_EDZW_270000_rtty.txt")}));
     EXPECT_FALSE(p.value("must_alert").toBool());
@@ -223,7 +225,7 @@ TEST(BulletinTool, ReceptionTimeIsTheFileTimeUnlessGiven)
 TEST(BulletinTool, TextFormForPeople)
 {
     if (CorpusBulletin("WODL45_EDZW_071200.txt").isEmpty())
-        GTEST_SKIP() << "no corpus in " NIMBOLO_CORPUS_DIR;
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins/WODL45_EDZW_071200.txt"));
     const ToolRun run =
         RunTool({"--received", "2026-10-07T12:20Z", CorpusBulletinPath("WODL45_EDZW_071200.txt")});
     EXPECT_EQ(run.status, 0);

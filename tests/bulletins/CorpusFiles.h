@@ -4,23 +4,22 @@
 #include <QFile>
 #include <QString>
 
-// The real bulletins beside the project (../shared/corpus/bulletins); tests
-// that need them skip where the folder is absent.
+#include "support/Corpus.h"
+
+// The real bulletins of the corpus (bulletins/); tests that need them skip
+// where they are absent.
 inline QString CorpusBulletinPath(const char* name)
 {
-    return QStringLiteral(NIMBOLO_CORPUS_DIR "/bulletins/") + QLatin1String(name);
+    return CorpusPath(QStringLiteral("bulletins/") + QLatin1String(name));
 }
 
 inline QByteArray CorpusBulletin(const char* name)
 {
-    QFile file(CorpusBulletinPath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadCorpusFile(QStringLiteral("bulletins/") + QLatin1String(name));
 }
 
 #define REQUIRE_CORPUS(bytes, name)                                                                          \
-    const QByteArray bytes = CorpusBulletin(name);                                                           \
-    if (bytes.isEmpty())                                                                                     \
-    GTEST_SKIP() << "no corpus file " << name << " in " NIMBOLO_CORPUS_DIR
+    REQUIRE_CORPUS_FILE(bytes, QStringLiteral("bulletins/") + QLatin1String(name))
 
 // The same text as a radio receiver delivers it: upper case without umlauts,
 // "ZCZC nnn" before and "NNNN" after, CR LF line ends.

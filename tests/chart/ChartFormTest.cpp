@@ -3,6 +3,7 @@
 #include "chart/ChartView.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
 #include "widgets/MessageBoxes.h"
@@ -23,7 +24,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-class ChartFormTest : public ::testing::Test
+class ChartFormTest : public ProgramFixture
 {
 protected:
     void SetUp() override
@@ -41,12 +42,8 @@ protected:
     }
     void TearDown() override
     {
-        SetModalHook(nullptr);
-        SetMessageBoxHook(nullptr);
-        SetClock(nullptr);
         delete Localize;
-        Localize = nullptr;
-        SetLandDataFile(QString());
+        ResetProgramGlobals();
     }
 
     static ChartSources Sources(std::vector<StationPlot> plots)

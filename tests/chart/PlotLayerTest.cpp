@@ -1,6 +1,7 @@
 #include "MiniShipReader.h"
 #include "chart/ChartOutput.h"
 #include "chart/ChartStyle.h"
+#include "support/Corpus.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -139,9 +140,9 @@ TEST(PlotLayerTest, ClicksFindTheNewestPlotUnderTheCursor)
 
 TEST(PlotLayerTest, CorpusReportsInsideTheBoxAreDrawnAndOthersNot)
 {
-    QFile file(QStringLiteral(NIMBOLO_CORPUS_DIR "/ship-reports.jsonl"));
+    QFile file(CorpusPath(QStringLiteral("ship-reports.jsonl")));
     if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no corpus at " << NIMBOLO_CORPUS_DIR;
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("ship-reports.jsonl"));
     std::vector<StationPlot> plots;
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.trimmed().isEmpty())

@@ -4,6 +4,7 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/drivers/SerialPortDriver.h"
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 #include "tools/Empfang.h"
 #include "translation/Localize.h"
@@ -30,7 +31,7 @@ QByteArray Bulletin(int n, const QByteArray& heading)
 // pseudo-terminal served by the emulator.
 TEST(EmulatorEndToEnd, ReadOutHeadingNewMessageAndReceptionTest)
 {
-    ResetStoreGlobals();
+    ResetProgramGlobals();
     TempSettings settings;
     TempFolder program;
     TempFolder air;
@@ -101,13 +102,8 @@ TEST(EmulatorEndToEnd, ReadOutHeadingNewMessageAndReceptionTest)
     EXPECT_TRUE(WetterData->DetectReceiver());
 
     form.reset();
-    MainForm = nullptr;
     delete Localize;
-    Localize = nullptr;
-    SetMessageBoxHook({});
-    SetUsbDriver(nullptr);
-    SetClock(nullptr);
-    ResetStoreGlobals();
+    ResetProgramGlobals();
     emulator.terminate();
     emulator.waitForFinished(5000);
 }

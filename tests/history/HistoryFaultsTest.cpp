@@ -179,7 +179,7 @@ TEST_F(HistoryFaults, AFileOfTheFirstLayoutIsBroughtUpToDate)
             QStringLiteral("PRAGMA user_version = 1"),
         });
     Open();
-    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), kSchemaVersion);
+    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 2);
     const QList<HistoryEntry> found = Find(QStringLiteral("böen"));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].ReceptionCount, 2);

@@ -3,6 +3,8 @@
 #include "history/History.h"
 #include "history/HistoryReader.h"
 #include "platform/Clock.h"
+#include "support/Corpus.h"
+#include "support/GlobalState.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
 
@@ -20,7 +22,7 @@ inline QDateTime Utc(int y, int mo, int d, int h = 0, int mi = 0)
 // The shared corpus of real bulletins beside the repository; empty when absent.
 inline QString CorpusFolder()
 {
-    const QString folder = QStringLiteral(NIMBOLO_CORPUS_DIR "/bulletins");
+    const QString folder = CorpusPath(QStringLiteral("bulletins"));
     return QDir(folder).exists() ? folder : QString();
 }
 
@@ -32,7 +34,7 @@ inline QByteArray ReadFile(const QString& path)
 
 // A history in a private folder, on virtual time, with what it tells the
 // user recorded.
-class HistoryFixture : public ::testing::Test
+class HistoryFixture : public CoreFixture
 {
 protected:
     void SetUp() override
@@ -44,7 +46,7 @@ protected:
     {
         reader.reset();
         history.reset();
-        SetClock(nullptr);
+        ResetCoreGlobals();
     }
 
     QString Path() const { return folder.FilePath(QStringLiteral("history.sqlite")); }

@@ -56,7 +56,7 @@ TEST_F(HistoryDb, SpellingVariantsFindTheSameBulletins)
     EXPECT_EQ(Headings(Find(QStringLiteral("boeen"))), boeen);
 
     if (CorpusFolder().isEmpty())
-        GTEST_SKIP() << "no corpus at " NIMBOLO_CORPUS_DIR;
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins"));
     EXPECT_TRUE(boeen.contains(QStringLiteral("WODL45 DWHA 030300"))); // real: "Boeen"
     // "Südwest" in the ISO-8859-1 medium-range text, "Suedwest" in the warning.
     const QStringList suedwest = Headings(Find(QStringLiteral("südwest")));

@@ -6,6 +6,7 @@
 #include "historyview/HistorySearch.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/Clock.h"
+#include "support/GlobalState.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
@@ -43,7 +44,7 @@ QByteArray Wodl(int day, int hour, const QByteArray& text)
            "\r\n\r\n" + text;
 }
 
-class HistoryWindow : public ::testing::Test
+class HistoryWindow : public ProgramFixture
 {
 protected:
     void SetUp() override
@@ -65,11 +66,8 @@ protected:
     {
         form.reset();
         history.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
         delete Localize;
-        Localize = nullptr;
-        SetClock(nullptr);
+        ResetProgramGlobals();
     }
 
     static QByteArray ReadRuntime(const QString& name)
@@ -237,7 +235,7 @@ TEST_F(HistoryWindow, ResultsLoadAsTheUserScrolls)
         Add(Wodl(1 + i / 24, i % 24, "GERMAN BIGHT:\r\nnumber " + QByteArray::number(i) + ".\r\n"),
             Utc(2026, 10, 1 + i / 24, i % 24, 5));
     Open();
-    EXPECT_EQ(form->Model()->rowCount(), THistorySearch::kPageSize);
+    EXPECT_EQ(form->Model()->rowCount(), 200); // the first page
     EXPECT_EQ(form->StatusLabel->text(), QStringLiteral("Bulletins found: 450"));
     form->Results->scrollToBottom();
     Settle();

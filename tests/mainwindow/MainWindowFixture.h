@@ -8,6 +8,7 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
 #include "widgets/MessageBoxes.h"
@@ -21,13 +22,11 @@
 
 // A main window on a private program folder and settings store, with the
 // simulated receiver on virtual time and message boxes answered by the test.
-class MainWindowFixture : public ::testing::Test
+class MainWindowFixture : public ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ResetStoreGlobals();
-        ReceivingType = -1;
         QFile language(RuntimeFile(QStringLiteral("English.trf")));
         ASSERT_TRUE(language.open(QIODevice::ReadOnly));
         program.Write(QStringLiteral("English.trf"), language.readAll());
@@ -45,15 +44,8 @@ protected:
     void TearDown() override
     {
         form.reset();
-        MainForm = nullptr;
-        SetMessageBoxHook({});
-        SetModalHook({});
-        SetUsbDriver(nullptr);
-        SetClock(nullptr);
         delete Localize;
-        Localize = nullptr;
-        ResetStoreGlobals();
-        ReceivingType = -1;
+        ResetProgramGlobals();
     }
 
     TMainForm& Start()

@@ -70,8 +70,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        Synop = new TSynop(QFileInfo(RuntimeFile(QStringLiteral("English.srf"))).absolutePath() +
-                           QLatin1Char('/'));
+        decoder = std::make_unique<TSynop>(
+            QFileInfo(RuntimeFile(QStringLiteral("English.srf"))).absolutePath() + QLatin1Char('/'));
+        Synop = decoder.get();
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "Open");
         SetModalHook([this](QDialog& dialog) { return AnswerDialog(dialog); });
@@ -82,8 +83,6 @@ protected:
         for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         MainWindowFixture::TearDown();
-        delete Synop;
-        Synop = nullptr;
     }
 
     int AnswerDialog(QDialog& dialog)
@@ -153,6 +152,7 @@ protected:
     }
 
     UrlCatcher catcher;
+    std::unique_ptr<TSynop> decoder;
     struct ShownDecoding
     {
         QString title;

@@ -2,6 +2,7 @@
 #include "observations/Export.h"
 #include "observations/ObservationBuilder.h"
 #include "platform/LocaleFacts.h"
+#include "support/GlobalState.h"
 #include "synop/Synop.h"
 
 #include <QJsonArray>
@@ -122,15 +123,11 @@ QList<XmlPoint> ReadKmlPlacemarks(const QByteArray& bytes, QString& error)
 }
 } // namespace
 
-class ExportTest : public ::testing::Test
+class ExportTest : public CoreFixture
 {
 protected:
     void SetUp() override { SetDecimalSeparatorForTests(QStringLiteral(".")); }
-    void TearDown() override
-    {
-        SetDecimalSeparatorForTests(std::nullopt);
-        QLocale::setDefault(QLocale::c());
-    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
     TSynop texts{QStringLiteral(NIMBOLO_RUNTIME_DIR "/")};
 };
 

@@ -2,6 +2,7 @@
 #include "observations/FullDecoding.h"
 #include "observations/ObservationBuilder.h"
 #include "platform/LocaleFacts.h"
+#include "support/Corpus.h"
 #include "support/TestFolders.h"
 #include "synop/Synop.h"
 
@@ -17,15 +18,9 @@ QDateTime Utc(int year, int month, int day, int hour, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
 
-QString CorpusDir()
-{
-    return qEnvironmentVariableIsSet("NIMBOLO_CORPUS") ? qEnvironmentVariable("NIMBOLO_CORPUS")
-                                                       : QStringLiteral(NIMBOLO_CORPUS_DIR);
-}
-
 QList<QJsonObject> CorpusReports()
 {
-    QFile file(CorpusDir() + QStringLiteral("/ship-reports.jsonl"));
+    QFile file(CorpusPath(QStringLiteral("ship-reports.jsonl")));
     QList<QJsonObject> reports;
     if (!file.open(QIODevice::ReadOnly))
         return reports;
@@ -235,7 +230,7 @@ TEST(Observation, EveryCorpusReportDecodes)
 {
     const QList<QJsonObject> reports = CorpusReports();
     if (reports.isEmpty())
-        GTEST_SKIP() << "no corpus at " << CorpusDir().toStdString();
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("ship-reports.jsonl"));
     SetDecimalSeparatorForTests(QStringLiteral("."));
     TSynop texts(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
     int withPosition = 0;

@@ -71,12 +71,6 @@ protected:
         store->FiledListeners.push_back(
             [this](const FiledMessage& filed) { service.AddBulletin(filed.Lines, filed.ReceivedUtc); });
     }
-    void TearDown() override
-    {
-        SetUserNotifier(nullptr);
-        SetClock(nullptr);
-        StoreFixture::TearDown();
-    }
 
     TempSettings settings;
     VirtualClock clock;

@@ -157,8 +157,8 @@ TEST_F(ChannelTest, WrappersPurgeOnlyTheTransmitSideAndNeverReadPastTheBuffer)
     PurgeUsbTx();
     EXPECT_EQ(mock.calls.last(), "Purge 2");
     mock.replies << QByteArray(10, 'x');
-    EXPECT_EQ(ReadUsbDevice(kUsbBufferSize + 100), 10);
-    EXPECT_EQ(mock.calls.last(), QStringLiteral("Read %1").arg(kUsbBufferSize));
+    EXPECT_EQ(ReadUsbDevice(65536 + 100), 10);
+    EXPECT_EQ(mock.calls.last(), QStringLiteral("Read 65536"));
     EXPECT_EQ(ReadUsbDevice(-5), 0);
 }
 

@@ -109,7 +109,7 @@ TEST_F(CommandsTest, QueryFirmwareVersionWithoutReplyKeepsTheLastVersion)
     const qint64 start = Now();
     EXPECT_EQ(store->QueryFirmwareVersion(), 0);
     EXPECT_EQ(store->FirmwareVersion, 22);
-    EXPECT_EQ(Now() - start, kShortReplyTimeoutMs); // no pause, one time-out
+    EXPECT_EQ(Now() - start, 150); // no pause, one short time-out
 }
 
 TEST_F(CommandsTest, QueryBatteryTypeTakesTheValueWhateverTheKind)
@@ -286,9 +286,10 @@ TEST_F(CommandsTest, WaitForConfirmationGivesUpAfterItsBound)
         const qint64 start = Now();
         EXPECT_FALSE(c.run(*store, bar));
         const qint64 waited = Now() - start;
-        EXPECT_GE(waited, kConfirmWaitLimitMs);
-        EXPECT_LT(waited, kConfirmWaitLimitMs + kConfirmPollMs + kShortReplyTimeoutMs);
-        EXPECT_EQ(bar.StatusText().size(), kConfirmWaitLimitMs / (kConfirmPollMs + kShortReplyTimeoutMs));
+        // A minute of asking every 250 ms (100 ms pause, 150 ms time-out).
+        EXPECT_GE(waited, 60000);
+        EXPECT_LT(waited, 60250);
+        EXPECT_EQ(bar.StatusText().size(), 240);
         EXPECT_FALSE(sim.IsOpen());
         EXPECT_EQ(sim.Opens(), sim.Closes());
     }

@@ -4,18 +4,18 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // A store talking to a simulated receiver on virtual time.
-class ReceiverFixture : public ::testing::Test
+class ReceiverFixture : public CoreFixture
 {
 protected:
     void SetUp() override
     {
-        ResetStoreGlobals();
         store = std::make_unique<TWetterData>();
         WetterData = store.get();
         SetClock(&clock);
@@ -23,11 +23,8 @@ protected:
     }
     void TearDown() override
     {
-        SetUsbDriver(nullptr);
-        SetClock(nullptr);
-        WetterData = nullptr;
+        ResetCoreGlobals();
         store.reset();
-        ResetStoreGlobals();
     }
     qint64 Now() const { return clock.NowMs(); }
 

@@ -5,6 +5,7 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ void CheckStore(const TWetterData& store)
 
 TEST(Soak, TenThousandBulletinsWithFaults)
 {
-    ResetStoreGlobals();
+    ResetCoreGlobals();
     TempFolder data;
     DataFolder = data.Path();
     VirtualClock clock;
@@ -144,9 +145,5 @@ TEST(Soak, TenThousandBulletinsWithFaults)
         for (int s = 1; s <= kSlotCount; ++s)
             EXPECT_EQ(reloaded.Messages[t][s], store->Messages[t][s]);
 
-    SetUsbDriver(nullptr);
-    SetClock(nullptr);
-    WetterData = nullptr;
-    DataFolder.clear();
-    ResetStoreGlobals();
+    ResetCoreGlobals();
 }

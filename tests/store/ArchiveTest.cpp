@@ -133,11 +133,6 @@ protected:
         clock.SetStartUtc(QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5), Qt::UTC));
         SetClock(&clock);
     }
-    void TearDown() override
-    {
-        SetClock(nullptr);
-        StoreFixture::TearDown();
-    }
     void ExpectUnreadableLeftAlone(const std::function<bool(const QString&)>& make, FileReadStatus reason);
     QStringList Files() const
     {

@@ -30,11 +30,6 @@ protected:
         table = std::make_unique<TLocalize>(program.Path());
         Localize = table.get();
     }
-    void TearDown() override
-    {
-        Localize = nullptr;
-        StoreFixture::TearDown();
-    }
     TempFolder program;
     TempSettings settings;
     std::unique_ptr<TLocalize> table;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +9,17 @@
 #include <memory>
 
 // A fresh store with the globals at their start values.
-class StoreFixture : public ::testing::Test
+class StoreFixture : public CoreFixture
 {
 protected:
     void SetUp() override
     {
-        ResetStoreGlobals();
         store = std::make_unique<TWetterData>();
         WetterData = store.get();
         DataFolder = data.Path();
         ProgramFolder = data.Path();
     }
-    void TearDown() override
-    {
-        WetterData = nullptr;
-        DataFolder.clear();
-        ProgramFolder.clear();
-        ResetStoreGlobals();
-    }
+    void TearDown() override { ResetCoreGlobals(); }
 
     // A message of n lines whose line 2 is heading.
     static TLines Message(const QByteArray& first, const QByteArray& heading, int lines = 3)

@@ -2,6 +2,7 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
 
@@ -41,12 +42,11 @@ QByteArray Bulletin(const QByteArray& first, const QByteArray& heading, int size
     return b;
 }
 
-class Transfer : public ::testing::Test
+class Transfer : public CoreFixture
 {
 protected:
     void SetUp() override
     {
-        ResetStoreGlobals();
         program.Write("English.trf", "TWetterData.ReadDataNimbolo=Reading\n"
                                      "TWetterData.GetNewMessage=New message\n"
                                      "TWetterData.FetchNewMessage=Fetching the new message\n"
@@ -62,15 +62,7 @@ protected:
         sim.SetPaced(false);
         MemoryPagesInUse = 512;
     }
-    void TearDown() override
-    {
-        SetUsbDriver(nullptr);
-        SetClock(nullptr);
-        WetterData = nullptr;
-        Localize = nullptr;
-        DataFolder.clear();
-        ResetStoreGlobals();
-    }
+    void TearDown() override { ResetCoreGlobals(); }
     int Stored() const
     {
         int n = 0;

@@ -1,10 +1,13 @@
 #include "synop/Synop.h"
 #include "platform/LocaleFacts.h"
+#include "support/Corpus.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +53,7 @@ QList<QByteArray> Split(const QByteArray& lines)
     return lines.isEmpty() ? QList<QByteArray>() : lines.split('|');
 }
 
-class SynopTest : public ::testing::Test
+class SynopTest : public CoreFixture
 {
 protected:
     void SetUp() override
@@ -59,7 +62,6 @@ protected:
         program.Write("english.srf", EchoTable());
         synop = std::make_unique<TSynop>(program.Path());
     }
-    void TearDown() override { SetDecimalSeparatorForTests(std::nullopt); }
 
     QList<QByteArray> DecodeLines(const QByteArray& report)
     {
@@ -487,29 +489,69 @@ TEST_F(SynopTest, ShippedTextFilesCoverEveryKey)
 
 TEST_F(SynopTest, RealReports)
 {
-    const QByteArray corpus = qEnvironmentVariableIsSet("NIMBOLO_CORPUS") ? qgetenv("NIMBOLO_CORPUS")
-                                                                          : QByteArray(NIMBOLO_CORPUS_DIR);
-    QFile file(QString::fromLocal8Bit(corpus) + QStringLiteral("/ship-reports.jsonl"));
+    QFile file(CorpusPath(QStringLiteral("ship-reports.jsonl")));
     if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no corpus at " << corpus.constData();
+        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("ship-reports.jsonl"));
     TSynop shipped(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
-    int count = 0;
+    QMap<QString, QList<QByteArray>> decoded;
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.trimmed().isEmpty())
             continue;
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        const QString id = entry.value("id").toString();
         const QByteArray text = "BBXX\r\n" + entry.value("report").toString().toLatin1();
         QByteArray report;
         int start = 0;
         int end = 0;
         shipped.FindReport(text, int(text.size()), report, start, end);
-        ASSERT_FALSE(report.isEmpty()) << entry.value("id").toString().toStdString();
+        ASSERT_FALSE(report.isEmpty()) << id.toStdString();
         EXPECT_EQ(start, 7);
         shipped.Decode(report);
-        EXPECT_GE(shipped.Lines.size(), 2) << entry.value("id").toString().toStdString();
-        ++count;
+        EXPECT_GE(shipped.Lines.size(), 2) << id.toStdString();
+        decoded.insert(id, shipped.Lines);
     }
-    EXPECT_GT(count, 0);
+    EXPECT_EQ(decoded.size(), 40);
+
+    // Values read off the code form by hand, for reports of different kinds:
+    // wind in knots and in m/s, a dew point, station pressure, section 2 and
+    // the exact time of section 3.
+    const struct
+    {
+        const char* id;
+        QList<QByteArray> lines;
+    } cases[] = {
+        // AMOUK36 20184 99556 70051 46/// ///// 10114 20068 40134 54001
+        {"S001",
+         {"Ship's call sign: AMOUK36", "Day of month: 20, Time of observation: 18:00 UTC",
+          "Position: N55.6\xB0 W5.1\xB0",
+          "Air temperature: 11.4 \xB0"
+          "C",
+          "Dew point: 6.8 \xB0"
+          "C",
+          "Pressure at sea level: 1013.4 hPa",
+          "Pressure change in 3 hours: 0.1 hPa, steady; the same as 3 hours ago"}},
+        // 45142 26131 99427 70793 46/// /0006 10171 39936 40142 52008 22200 00202 10301 70003 333 91207
+        {"S006",
+         {"Ship's call sign: 45142", "Position: N42.7\xB0 W79.3\xB0", "Wind speed: 6 m/s (measured)",
+          "Pressure at station level: 993.6 hPa", "Pressure at sea level: 1014.2 hPa",
+          "Ship's speed: stopped (0 kn), Ship's course: stationary",
+          "Sea surface temperature: 20.2 \xB0"
+          "C"}},
+        // 44022 26131 99409 70737 46/// /3107 10178 20113 40067 91330 22200 00199 333 91209 555 ...
+        {"S013",
+         {"Position: N40.9\xB0 W73.7\xB0", "Wind direction: 310\xB0", "Wind speed: 7 m/s (measured)",
+          "Dew point: 11.3 \xB0"
+          "C",
+          "Pressure at sea level: 1006.7 hPa", "Exact time of observation: 13:30 UTC",
+          "Sea surface temperature: 19.9 \xB0"
+          "C"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(decoded.contains(QString::fromLatin1(c.id))) << c.id;
+        const QList<QByteArray>& lines = decoded[QString::fromLatin1(c.id)];
+        for (const QByteArray& expected : c.lines)
+            EXPECT_TRUE(lines.contains(expected)) << c.id << ": " << expected.toStdString();
+    }
 }
 
 // The mends below each fix a result that contradicted FM 13; the expected

@@ -5,6 +5,7 @@
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
+#include "support/GlobalState.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
 #include "tools/ToolHooks.h"
@@ -21,13 +22,12 @@
 // folders in temporary places, English as the language, hooks for the
 // windows' constructors that record what they ask of the main window, and
 // message boxes recorded instead of shown.
-class ToolsFixture : public ::testing::Test
+class ToolsFixture : public ProgramFixture
 {
 protected:
     void SetUp() override
     {
         SetSystemLanguageIdForTests(9);
-        ResetStoreGlobals();
         ProgramFolder = program.Path();
         DataFolder = data.Path();
         for (const char* name : {"English.trf", "Deutsch.trf"})
@@ -50,17 +50,9 @@ protected:
     }
     void TearDown() override
     {
-        SetMessageBoxHook({});
-        SetUsbDriver(nullptr);
-        SetClock(nullptr);
-        WetterData = nullptr;
+        ResetProgramGlobals();
         store.reset();
-        Localize = nullptr;
         localize.reset();
-        ResetStoreGlobals();
-        ProgramFolder.clear();
-        DataFolder.clear();
-        SetSystemLanguageIdForTests(std::nullopt);
     }
 
     static QByteArray ReadRuntime(const char* name)

@@ -1,6 +1,7 @@
 #include "translation/Localize.h"
 #include "platform/LocaleFacts.h"
 #include "platform/Registry.h"
+#include "support/GlobalState.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
 
@@ -14,11 +15,10 @@ QString StoredLanguage()
     return value;
 }
 
-class LocalizeTest : public ::testing::Test
+class LocalizeTest : public CoreFixture
 {
 protected:
     void SetUp() override { SetSystemLanguageIdForTests(9); }
-    void TearDown() override { SetSystemLanguageIdForTests(std::nullopt); }
 
     TempFolder program;
     TempSettings settings;

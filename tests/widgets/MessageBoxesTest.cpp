@@ -1,4 +1,5 @@
 #include "widgets/MessageBoxes.h"
+#include "support/GlobalState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,14 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-class MessageBoxesTest : public ::testing::Test
+class MessageBoxesTest : public ProgramFixture
 {
-protected:
-    void TearDown() override
-    {
-        SetMessageBoxHook({});
-        SetModalHook({});
-    }
 };
 } // namespace
 
