@@ -3,12 +3,14 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "chart/ChartFeeds.h"
 #include "chart/ChartForm.h"
 #include "history/History.h"
 #include "historyview/HistoryForm.h"
 #include "historyview/HistoryIcon.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
+#include "observations/CoastlineMask.h"
 #include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 
@@ -69,9 +72,24 @@ int main(int argc, char* argv[])
 
     // The ship observations: every bulletin the store files feeds them.
     ObservationService observations(Synop);
+    // The land check on the chart's coastlines, where they are installed.
+    const CoastlineMask coastlines(TheLandData());
+    if (coastlines.Available())
+        observations.SetLandMask(&coastlines);
     formOptions.Observations = &observations;
     formOptions.FiledListeners.push_back([&observations](const FiledMessage& filed) {
         observations.AddBulletin(filed.Lines, filed.ReceivedUtc);
+    });
+
+    // The chart's point forecast: the newest the store filed. An open chart
+    // redraws once after a run of filings (a read-out files hundreds).
+    NewestForecast newestForecast;
+    QTimer chartRefresh;
+    chartRefresh.setSingleShot(true);
+    chartRefresh.setInterval(0);
+    formOptions.FiledListeners.push_back([&newestForecast, &chartRefresh](const FiledMessage& filed) {
+        newestForecast.Add(filed.Lines, filed.ReceivedUtc);
+        chartRefresh.start();
     });
 
     // The history: every bulletin filed goes into "history.sqlite" beside
@@ -95,7 +113,11 @@ int main(int argc, char* argv[])
     auto tickerForm = std::make_unique<TTickerForm>(hooks);
     auto formLangSel = std::make_unique<TFormLangSel>(hooks);
     auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
-    auto chartForm = std::make_unique<TChartForm>(ChartSources{});
+    auto chartForm = std::make_unique<TChartForm>(ChartSourcesFor(observations, Synop, newestForecast));
+    QObject::connect(&chartRefresh, &QTimer::timeout, chartForm.get(), [chart = chartForm.get()] {
+        if (chart->isVisible())
+            chart->Refresh();
+    });
     mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                               firmwareHardware.get(), chartForm.get()});
 

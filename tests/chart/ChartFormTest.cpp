@@ -123,7 +123,7 @@ TEST_F(ChartFormTest, AClickShowsTheReportAndItsRawText)
     ASSERT_TRUE(form.Details->isVisibleTo(&form));
     const QString text = form.Details->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("DBLK")));
-    EXPECT_TRUE(text.contains(QString::fromLatin1(raw)));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(raw.chopped(1)))); // the groups as the record keeps them
     EXPECT_TRUE(text.contains(QStringLiteral("54\u00B006.0'N 007\u00B054.0'E")));
     EXPECT_EQ(form.View->SelectedPlot(), 0);
     QTest::mouseClick(form.View, Qt::LeftButton, Qt::NoModifier, at + QPoint(150, 150));
