@@ -310,3 +310,55 @@ TEST_F(BoardTest, ReceptionHealthCountsMissedAndLateSlots)
     EXPECT_EQ(wobq.Missed, 0);
     EXPECT_EQ(health.Report(now).size(), kTypeCount);
 }
+
+// The real 2023 issue: both coasts in strong-wind warning, the Southern Baltic
+// with W 7 later, the legal times in summer time.
+TEST_F(BoardTest, Real2023IssueOnTheBoard)
+{
+    QFile file(QStringLiteral(NIMBOLO_CORPUS_DIR "/bulletins/WODL45_DWHA_030300_2023.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no corpus in " NIMBOLO_CORPUS_DIR;
+    const QDateTime received(QDate(2023, 10, 3), QTime(3, 12), QTimeZone::utc());
+    clock.SetStartUtc(received);
+    clock.Advance(-clock.NowMs());
+    WarningBoard board;
+    board.Add(StoreLines(file.readAll()), "WODL45", Arrival::Live, received);
+    EXPECT_EQ(board.State(), Freshness::Current);
+    struct Expected
+    {
+        const char* id;
+        Status state;
+        Level level;
+        int mean, gust;
+        const char* source;
+        QDateTime since;
+    };
+    const QDateTime north(QDate(2023, 10, 2), QTime(21, 50), QTimeZone::utc());
+    const QDateTime baltic(QDate(2023, 10, 3), QTime(0, 50), QTimeZone::utc());
+    const QDateTime head(QDate(2023, 10, 3), QTime(3, 0), QTimeZone::utc());
+    const Expected cases[] = {
+        {"GERMAN BIGHT", Status::None, Level::None, -1, -1, "WODL45 DWHA 030300", head},
+        {"WESTERN BALTIC", Status::None, Level::None, -1, -1, "WODL45 DWHA 030300", head},
+        {"SOUTHERN BALTIC", Status::Warning, Level::StrongWind, 7, -1, "WODL45 DWHA 030300", head},
+        {"OSTFRIESISCHE KUESTE", Status::Warning, Level::StrongWind, 6, 8, "NR. 436", north},
+        {"ELBMUENDUNG", Status::Warning, Level::StrongWind, 6, 8, "NR. 436", north},
+        {"HELGOLAND", Status::Warning, Level::StrongWind, 6, 8, "NR. 436", north},
+        {"NORDFRIESISCHE KUESTE", Status::Warning, Level::StrongWind, 6, 8, "NR. 436", north},
+        {"ELBE VON HAMBURG BIS CUXHAVEN", Status::Warning, Level::StrongWind, -1, 8, "NR. 436", north},
+        {"FLENSBURG BIS FEHMARN", Status::Warning, Level::StrongWind, 6, 8, "NR. 406", baltic},
+        {"OESTLICH FEHMARN BIS RUEGEN", Status::Warning, Level::StrongWind, 6, 8, "NR. 406", baltic},
+        {"BODDENGEWAESSER OST UND OESTLICH RUEGEN", Status::Warning, Level::StrongWind, 6, 7, "NR. 406", baltic},
+    };
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(e.id);
+        const AreaRow& row = Row(board, e.id);
+        EXPECT_EQ(row.State, e.state);
+        EXPECT_EQ(row.Strength, e.level);
+        EXPECT_EQ(row.Mean.value_or(-1), e.mean);
+        EXPECT_EQ(row.Gust.value_or(-1), e.gust);
+        EXPECT_EQ(row.Source, e.source);
+        EXPECT_EQ(row.SinceUtc, e.since);
+        EXPECT_FALSE(row.Text.isEmpty());
+    }
+    EXPECT_EQ(board.ActiveAlarms().size(), 9);
+}
