@@ -1,7 +1,7 @@
 // The ship observation commands of the main window: export, and the GPX file
 // kept up to date for chart plotters.
 #include "MainForm.h"
-#include "MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "observations/AtomicFile.h"
 #include "observations/Export.h"
 #include "observations/ObservationService.h"
