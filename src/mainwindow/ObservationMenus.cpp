@@ -1,12 +1,12 @@
 // The ship observation commands of the main window: export, and the GPX file
 // kept up to date for chart plotters.
 #include "MainForm.h"
-#include "widgets/MessageBoxes.h"
 #include "observations/AtomicFile.h"
 #include "observations/Export.h"
 #include "observations/ObservationService.h"
 #include "synop/Synop.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QDir>

@@ -80,6 +80,8 @@ void TMainForm::TickerTimerTimer()
 void TMainForm::FirstSeenSteps()
 {
     Connected = true;
+    if (options_.ReceiverAttached)
+        options_.ReceiverAttached(true);
     SetStatusText(QString());
     WetterData->QueryBattery(PowerText);
     RepaintStatusBar();
@@ -121,6 +123,8 @@ void TMainForm::FirstSeenSteps()
 void TMainForm::LostSteps()
 {
     Connected = false;
+    if (options_.ReceiverAttached)
+        options_.ReceiverAttached(false);
     ReceivingType = -1;
     SetStatusText(Translate(QStringLiteral("MainForm.NoUnit")));
     WetterData->PowerState = 0;

@@ -54,7 +54,9 @@ void ReceptionHealth::Note(const QByteArray& type, Arrival arrival, const QDateT
     Arrivals& a = arrivals_[type];
     if (!a.last.isValid() || receivedUtc > a.last)
         a.last = receivedUtc;
-    QList<QDateTime>* list = arrival == Arrival::Live ? &a.live : arrival == Arrival::ReadOut ? &a.readOut : nullptr;
+    QList<QDateTime>* list = arrival == Arrival::Live      ? &a.live
+                             : arrival == Arrival::ReadOut ? &a.readOut
+                                                           : nullptr;
     if (!list)
         return;
     list->append(receivedUtc);

@@ -20,10 +20,10 @@ struct TypeHealth
 {
     int Type = 0;
     QByteArray Heading;
-    QList<QTime> Slots;   // UTC; empty for a type without times ("---"), which is never missed
-    QDateTime LastUtc;    // reception of the newest one; invalid: none yet
-    int Missed = 0;       // slots of the last 24 h passed while attached with nothing live
-    int Late = 0;         // of the last 24 h, came only with a read-out
+    QList<QTime> Slots; // UTC; empty for a type without times ("---"), which is never missed
+    QDateTime LastUtc;  // reception of the newest one; invalid: none yet
+    int Missed = 0;     // slots of the last 24 h passed while attached with nothing live
+    int Late = 0;       // of the last 24 h, came only with a read-out
 };
 
 // Reception per type against the catalogue's times, so a failing antenna

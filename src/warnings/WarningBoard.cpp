@@ -44,7 +44,8 @@ Arrival ArrivalOf(FilingSource source)
 // later one that goes stale rings again.
 QByteArray StaleKey(const QDateTime& snapshotUtc)
 {
-    return "STALE:" + (snapshotUtc.isValid() ? snapshotUtc.toString(Qt::ISODate).toLatin1() : QByteArray("none"));
+    return "STALE:" +
+           (snapshotUtc.isValid() ? snapshotUtc.toString(Qt::ISODate).toLatin1() : QByteArray("none"));
 }
 
 Change Compare(const AreaRow* before, const AreaRow& now)
@@ -143,7 +144,8 @@ void WarningBoard::AddFiled(const FiledMessage& message)
 {
     if (message.Type < 1 || message.Type > kTypeCount)
         return;
-    Add(message.Lines, QByteArray(TypeHeadings[message.Type]), ArrivalOf(message.Source), message.ReceivedUtc);
+    Add(message.Lines, QByteArray(TypeHeadings[message.Type]), ArrivalOf(message.Source),
+        message.ReceivedUtc);
 }
 
 void WarningBoard::Add(const QList<QByteArray>& lines, const QByteArray& type, Arrival arrival,
@@ -168,9 +170,9 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
 {
     const bool first = !hasSnapshot_;
     const QList<AreaRow> previous = rows_;
-    const QByteArray heading = reading.Head.Present() ? reading.Head.Type + ' ' + reading.Head.Office + ' ' +
-                                                            reading.Head.Time
-                                                      : QByteArray("WODL45");
+    const QByteArray heading = reading.Head.Present()
+                                   ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
+                                   : QByteArray("WODL45");
     QList<AreaRow> rows;
     auto fill = [&](AreaRow row, const QDateTime& since) {
         const AreaRow* old = nullptr;
@@ -251,8 +253,9 @@ void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByt
             return;
     }
     bulletins_.prepend(bulletin);
-    std::stable_sort(bulletins_.begin(), bulletins_.end(),
-                     [](const WarningBulletin& a, const WarningBulletin& b) { return a.ReceivedUtc > b.ReceivedUtc; });
+    std::stable_sort(
+        bulletins_.begin(), bulletins_.end(),
+        [](const WarningBulletin& a, const WarningBulletin& b) { return a.ReceivedUtc > b.ReceivedUtc; });
     // The window shows the last day; keep a little more than that.
     const QDateTime limit = TheClock().NowUtc().addSecs(-2 * kRecentSeconds);
     while (bulletins_.size() > 1 && bulletins_.last().ReceivedUtc < limit)
@@ -271,8 +274,8 @@ Freshness WarningBoard::State() const
     if (!hasSnapshot_ || !snapshotUtc_.isValid() || snapshotUtc_.secsTo(now) > kUnknownAfterSeconds)
         return Freshness::Unknown;
     const qint64 grace = ReceptionHealth::kGraceMinutes * 60;
-    for (const QDateTime& slot : health_.SlotsBetween(kWodl45, snapshotUtc_.addSecs(kSlotLeadSeconds),
-                                                      now.addSecs(-grace))) {
+    for (const QDateTime& slot :
+         health_.SlotsBetween(kWodl45, snapshotUtc_.addSecs(kSlotLeadSeconds), now.addSecs(-grace))) {
         if (health_.AttachedThrough(slot, slot.addSecs(grace)))
             return Freshness::Overdue;
     }

@@ -91,7 +91,8 @@ public:
     // The hook after filing.
     void AddFiled(const FiledMessage& message);
     // One message; type is the catalogue's heading ("WODL45").
-    void Add(const QList<QByteArray>& lines, const QByteArray& type, Arrival arrival, const QDateTime& receivedUtc);
+    void Add(const QList<QByteArray>& lines, const QByteArray& type, Arrival arrival,
+             const QDateTime& receivedUtc);
 
     // The receiver came or went (the poll loop tells); slots only count as
     // missed while it was attached.
@@ -139,7 +140,8 @@ signals:
 
 private:
     void TakeSnapshot(const bulletins::Wodl45Reading& reading, const QDateTime& when);
-    void AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type, const QDateTime& receivedUtc);
+    void AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type,
+                            const QDateTime& receivedUtc);
     // Emits Changed, and Rang when an alarm appeared that was not there.
     void Publish();
     void LoadSettings();

@@ -71,8 +71,8 @@ protected:
     VirtualClock clock;
 };
 
-const QList<QByteArray> kNorthSea = {"OSTFRIESISCHE KUESTE", "ELBMUENDUNG", "HELGOLAND", "NORDFRIESISCHE KUESTE",
-                                     "ELBE VON HAMBURG BIS CUXHAVEN"};
+const QList<QByteArray> kNorthSea = {"OSTFRIESISCHE KUESTE", "ELBMUENDUNG", "HELGOLAND",
+                                     "NORDFRIESISCHE KUESTE", "ELBE VON HAMBURG BIS CUXHAVEN"};
 } // namespace
 
 TEST_F(BoardTest, NothingReceivedIsUnknownAndAlarmsNeverNone)
@@ -347,7 +347,8 @@ TEST_F(BoardTest, Real2023IssueOnTheBoard)
         {"ELBE VON HAMBURG BIS CUXHAVEN", Status::Warning, Level::StrongWind, -1, 8, "NR. 436", north},
         {"FLENSBURG BIS FEHMARN", Status::Warning, Level::StrongWind, 6, 8, "NR. 406", baltic},
         {"OESTLICH FEHMARN BIS RUEGEN", Status::Warning, Level::StrongWind, 6, 8, "NR. 406", baltic},
-        {"BODDENGEWAESSER OST UND OESTLICH RUEGEN", Status::Warning, Level::StrongWind, 6, 7, "NR. 406", baltic},
+        {"BODDENGEWAESSER OST UND OESTLICH RUEGEN", Status::Warning, Level::StrongWind, 6, 7, "NR. 406",
+         baltic},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.id);

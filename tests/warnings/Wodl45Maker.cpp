@@ -3,7 +3,8 @@
 #include <QTimeZone>
 
 namespace {
-const char* const kWeekdays[] = {"", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+const char* const kWeekdays[] = {"",           "Montag",  "Dienstag", "Mittwoch",
+                                 "Donnerstag", "Freitag", "Samstag",  "Sonntag"};
 
 QByteArray Block(const CoastSituation& coast, const char* which, const char* const* sections, int count,
                  const QDateTime& fallback)
@@ -18,7 +19,8 @@ QByteArray Block(const CoastSituation& coast, const char* which, const char* con
            issued.toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + " um " +
            issued.toString(QStringLiteral("hh:mm")).toLatin1() + " Uhr GZ\n\n";
     if (coast.Kind.isEmpty()) {
-        out += QByteArray("Fuer die deutsche ") + which + " besteht keine Starkwind-, Sturm- oder\nOrkanwarnung.\n";
+        out += QByteArray("Fuer die deutsche ") + which +
+               " besteht keine Starkwind-, Sturm- oder\nOrkanwarnung.\n";
     } else {
         for (int i = 0; i < count; ++i)
             out += QByteArray(sections[i]) + ":\n\n" + coast.SectionText + "\n";
@@ -29,13 +31,14 @@ QByteArray Block(const CoastSituation& coast, const char* which, const char* con
 
 QByteArray MakeWodl45(const Wodl45Situation& s)
 {
-    static const char* const north[] = {"Ostfriesische Kueste", "Elbmuendung", "Helgoland", "Nordfriesische Kueste",
-                                        "Elbe von Hamburg bis Cuxhaven"};
+    static const char* const north[] = {"Ostfriesische Kueste", "Elbmuendung", "Helgoland",
+                                        "Nordfriesische Kueste", "Elbe von Hamburg bis Cuxhaven"};
     static const char* const baltic[] = {"Flensburg bis Fehmarn", "oestlich Fehmarn bis Ruegen",
                                          "Boddengewaesser Ost und oestlich Ruegen"};
     const QDateTime head = s.HeadingUtc.toUTC();
     QByteArray out = "WODL45 EDZW " + head.toString(QStringLiteral("ddhhmm")).toLatin1() + "\n\n";
-    out += "STRONG WIND, GALE AND STORM WARNINGS FOR SEA AREAS:\nGERMAN BIGHT, WESTERN AND SOUTHERN BALTIC.\n\n";
+    out +=
+        "STRONG WIND, GALE AND STORM WARNINGS FOR SEA AREAS:\nGERMAN BIGHT, WESTERN AND SOUTHERN BALTIC.\n\n";
     out += "GERMAN BIGHT:\n" + s.GermanBight + "\n\nWESTERN BALTIC:\n" + s.WesternBaltic +
            "\n\nSOUTHERN BALTIC:\n" + s.SouthernBaltic + "\n\n";
     out += "COASTAL AREA WARNINGS:\nSTARKWIND-, STURM- UND ORKANWARNUNGEN FUER DEUTSCHE KUESTEN.\n\n";
