@@ -80,8 +80,6 @@ void TMainForm::TickerTimerTimer()
 void TMainForm::FirstSeenSteps()
 {
     Connected = true;
-    if (options_.ReceiverAttached)
-        options_.ReceiverAttached(true);
     SetStatusText(QString());
     WetterData->QueryBattery(PowerText);
     RepaintStatusBar();
@@ -109,6 +107,9 @@ void TMainForm::FirstSeenSteps()
     BeginReceiverWait();
     const int type = WetterData->ReadDataNimbolo(*this);
     EndReceiverWait();
+    // Told after the read-out: what the memory held is filed by then.
+    if (options_.ReceiverAttached)
+        options_.ReceiverAttached(true);
     UnProtectWindow(); // the receiver is here: everything opens, the start phase's locks too
 
     ShowStoredType(type);

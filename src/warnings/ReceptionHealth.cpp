@@ -11,17 +11,26 @@ namespace warnings {
 namespace {
 constexpr qint64 kKeepSeconds = 48 * 3600;
 constexpr qint64 kWindowSeconds = 24 * 3600;
+// More arrivals of one type in two days than this are no reception anyone
+// counts on; the list stays small however many come at once.
+constexpr qsizetype kKeptArrivals = 128;
 
-void Prune(QList<QDateTime>& times, const QDateTime& newest)
+// Times as milliseconds since the epoch: compared by the thousand.
+void Prune(QList<qint64>& times, qint64 newest)
 {
-    const QDateTime limit = newest.addSecs(-kKeepSeconds);
-    times.erase(std::remove_if(times.begin(), times.end(), [&](const QDateTime& t) { return t < limit; }),
-                times.end());
+    const qint64 limit = newest - kKeepSeconds * 1000;
+    times.erase(std::remove_if(times.begin(), times.end(), [&](qint64 t) { return t < limit; }), times.end());
+    if (times.size() > kKeptArrivals) {
+        std::sort(times.begin(), times.end());
+        times.erase(times.begin(), times.end() - kKeptArrivals);
+    }
 }
 
-bool AnyBetween(const QList<QDateTime>& times, const QDateTime& from, const QDateTime& to)
+bool AnyBetween(const QList<qint64>& times, const QDateTime& from, const QDateTime& to)
 {
-    return std::any_of(times.begin(), times.end(), [&](const QDateTime& t) { return t >= from && t <= to; });
+    const qint64 a = from.toMSecsSinceEpoch();
+    const qint64 b = to.toMSecsSinceEpoch();
+    return std::any_of(times.begin(), times.end(), [&](qint64 t) { return t >= a && t <= b; });
 }
 } // namespace
 
@@ -54,14 +63,15 @@ void ReceptionHealth::Note(const QByteArray& type, Arrival arrival, const QDateT
     Arrivals& a = arrivals_[type];
     if (!a.last.isValid() || receivedUtc > a.last)
         a.last = receivedUtc;
-    QList<QDateTime>* list = arrival == Arrival::Live      ? &a.live
-                             : arrival == Arrival::ReadOut ? &a.readOut
-                                                           : nullptr;
+    QList<qint64>* list = arrival == Arrival::Live      ? &a.live
+                          : arrival == Arrival::ReadOut ? &a.readOut
+                                                        : nullptr;
     if (!list)
         return;
-    list->append(receivedUtc);
-    if (list->size() > 64)
-        Prune(*list, a.last);
+    list->append(receivedUtc.toMSecsSinceEpoch());
+    // Pruned only now and then, so many arrivals at once stay cheap.
+    if (list->size() > 2 * kKeptArrivals)
+        Prune(*list, a.last.toMSecsSinceEpoch());
 }
 
 void ReceptionHealth::SetAttached(bool attached, const QDateTime& nowUtc)
@@ -125,14 +135,16 @@ TypeHealth ReceptionHealth::ReportFor(const QByteArray& type, const QDateTime& n
     const Arrivals arrivals = arrivals_.value(type);
     health.LastUtc = arrivals.last;
     const QDateTime windowStart = nowUtc.addSecs(-kWindowSeconds);
+    const qint64 from = windowStart.toMSecsSinceEpoch();
+    const qint64 to = nowUtc.toMSecsSinceEpoch();
     health.Late = int(std::count_if(arrivals.readOut.begin(), arrivals.readOut.end(),
-                                    [&](const QDateTime& t) { return t > windowStart && t <= nowUtc; }));
+                                    [&](qint64 t) { return t > from && t <= to; }));
     // A slot is over once its grace has passed; it was missed when the
     // receiver was there all along and nothing of the type came live.
     for (const QDateTime& slot : SlotsBetween(type, windowStart, nowUtc.addSecs(-kGraceMinutes * 60))) {
-        const QDateTime from = slot.addSecs(-kLeadMinutes * 60);
-        const QDateTime to = slot.addSecs(kGraceMinutes * 60);
-        if (AttachedThrough(slot, to) && !AnyBetween(arrivals.live, from, to))
+        const QDateTime servedFrom = slot.addSecs(-kLeadMinutes * 60);
+        const QDateTime servedTo = slot.addSecs(kGraceMinutes * 60);
+        if (AttachedThrough(slot, servedTo) && !AnyBetween(arrivals.live, servedFrom, servedTo))
             ++health.Missed;
     }
     return health;

@@ -58,8 +58,8 @@ public:
 private:
     struct Arrivals
     {
-        QList<QDateTime> live;    // the last 48 h
-        QList<QDateTime> readOut; // the last 48 h
+        QList<qint64> live;    // ms since the epoch, the last 48 h
+        QList<qint64> readOut; // the same
         QDateTime last;
     };
     struct Span

@@ -18,6 +18,7 @@ constexpr qint64 kRecentSeconds = 24 * 3600;
 // A WODL45 whose own time lies this close before a slot serves it.
 constexpr qint64 kSlotLeadSeconds = 30 * 60;
 constexpr int kKeptBulletinAcks = 64;
+constexpr int kKeptBulletins = 200;
 
 const QString kAreasValue = QStringLiteral("WarningAreas");
 const QString kAcksValue = QStringLiteral("WarningAcks");
@@ -45,7 +46,7 @@ Arrival ArrivalOf(FilingSource source)
 QByteArray StaleKey(const QDateTime& snapshotUtc)
 {
     return "STALE:" +
-           (snapshotUtc.isValid() ? snapshotUtc.toString(Qt::ISODate).toLatin1() : QByteArray("none"));
+           (snapshotUtc.isValid() ? QByteArray::number(snapshotUtc.toSecsSinceEpoch()) : QByteArray("none"));
 }
 
 Change Compare(const AreaRow* before, const AreaRow& now)
@@ -69,6 +70,13 @@ bool Covers(int acked, int now)
     if (acked == unknown || now == unknown)
         return acked == now;
     return now <= acked;
+}
+int TotalMissed(const ReceptionHealth& health)
+{
+    int total = 0;
+    for (const TypeHealth& h : health.Report(TheClock().NowUtc()))
+        total += h.Missed;
+    return total;
 }
 } // namespace
 
@@ -154,6 +162,11 @@ void WarningBoard::Add(const QList<QByteArray>& lines, const QByteArray& type, A
     health_.Note(type, arrival, receivedUtc);
     if (type == kWodl45) {
         const BulletinText text = SplitBulletin(lines, receivedUtc);
+        // Older by its heading than what the board holds: not worth reading.
+        if (hasSnapshot_ && text.Head.Utc.isValid() && text.Head.Utc <= snapshotUtc_) {
+            Publish();
+            return;
+        }
         const Wodl45Reading reading = ReadWodl45(text);
         const QDateTime when = reading.Head.Utc.isValid() ? reading.Head.Utc : receivedUtc;
         // Order by the bulletin's own time: an older one arriving later (the
@@ -258,7 +271,8 @@ void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByt
         [](const WarningBulletin& a, const WarningBulletin& b) { return a.ReceivedUtc > b.ReceivedUtc; });
     // The window shows the last day; keep a little more than that.
     const QDateTime limit = TheClock().NowUtc().addSecs(-2 * kRecentSeconds);
-    while (bulletins_.size() > 1 && bulletins_.last().ReceivedUtc < limit)
+    while (bulletins_.size() > kKeptBulletins ||
+           (bulletins_.size() > 1 && bulletins_.last().ReceivedUtc < limit))
         bulletins_.removeLast();
 }
 
@@ -306,8 +320,32 @@ void WarningBoard::SetReceiverAttached(bool attached)
 
 void WarningBoard::Tick()
 {
-    if (State() != lastState_ || ActiveAlarms() != lastAlarms_)
+    // Counting the missed slots is the dearest look: once a tick, not per bulletin.
+    const int missed = TotalMissed(health_);
+    const bool missedChanged = missed != lastMissed_;
+    lastMissed_ = missed;
+    // Missed slots drop out of the day's window: dismissed ones with them.
+    missedDismissed_ = std::min(missedDismissed_, missed);
+    if (State() != lastState_ || ActiveAlarms() != lastAlarms_ || missedChanged)
         Publish();
+}
+
+QList<TypeHealth> WarningBoard::MissedReception() const
+{
+    QList<TypeHealth> missed;
+    int total = 0;
+    for (const TypeHealth& h : health_.Report(TheClock().NowUtc())) {
+        if (h.Missed > 0)
+            missed.append(h);
+        total += h.Missed;
+    }
+    return total > missedDismissed_ ? missed : QList<TypeHealth>();
+}
+
+void WarningBoard::DismissMissedReception()
+{
+    missedDismissed_ = TotalMissed(health_);
+    emit Changed();
 }
 
 QList<Alarm> WarningBoard::ActiveAlarms() const

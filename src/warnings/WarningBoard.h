@@ -128,6 +128,13 @@ public:
     QList<AreaRow> Cancellations() const;
     void DismissCancellations();
 
+    // Types whose broadcast times passed in the last 24 h while the receiver
+    // was attached and nothing came: a sign of the antenna or the reception,
+    // told before the next warning is due. Empty once dismissed, until more
+    // are missed.
+    QList<TypeHealth> MissedReception() const;
+    void DismissMissedReception();
+
     // How often a notification repeats while an alarm stands (minutes).
     int RepeatMinutes() const { return repeatMinutes_; }
     void SetRepeatMinutes(int minutes);
@@ -164,6 +171,8 @@ private:
     int repeatMinutes_ = 5;
     Freshness lastState_ = Freshness::Unknown;
     QList<Alarm> lastAlarms_;
+    int lastMissed_ = 0;
+    int missedDismissed_ = 0; // the total missed when the user dismissed it
 };
 
 QByteArray ChangeName(Change change);      // "new", "raised", ...

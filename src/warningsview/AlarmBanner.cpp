@@ -32,7 +32,10 @@ TAlarmBanner::TAlarmBanner(WarningBoard& board, QWidget* parent) : QFrame(parent
     layout->addWidget(DismissButton);
 
     connect(AcknowledgeButton, &QPushButton::clicked, &board_, &WarningBoard::AcknowledgeAll);
-    connect(DismissButton, &QPushButton::clicked, &board_, &WarningBoard::DismissCancellations);
+    connect(DismissButton, &QPushButton::clicked, this, [this] {
+        board_.DismissCancellations();
+        board_.DismissMissedReception();
+    });
     connect(ShowButton, &QPushButton::clicked, this, [this] {
         if (OnShow)
             OnShow();
@@ -66,6 +69,11 @@ void TAlarmBanner::Refill()
             names.append(WarnWord::AreaName(row.Id));
         if (!names.isEmpty())
             lines.append(WarnWord::T("Warnings.BannerCancelled").arg(names.join(QStringLiteral(", "))));
+        QStringList missed;
+        for (const TypeHealth& h : board_.MissedReception())
+            missed.append(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(h.Heading)).arg(h.Missed));
+        if (!missed.isEmpty())
+            lines.append(WarnWord::T("Warnings.BannerMissed").arg(missed.join(QStringLiteral(", "))));
     }
     TextLabel->setText(lines.join(QLatin1Char('\n')));
     AcknowledgeButton->setVisible(alarming_);

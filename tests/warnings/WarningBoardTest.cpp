@@ -363,3 +363,28 @@ TEST_F(BoardTest, Real2023IssueOnTheBoard)
     }
     EXPECT_EQ(board.ActiveAlarms().size(), 9);
 }
+
+// Missed broadcast times are told before the next warning is due, and a
+// dismissed notice comes back only when more are missed.
+TEST_F(BoardTest, MissedReceptionIsToldUntilDismissed)
+{
+    WarningBoard board;
+    Feed(board, Quiet(Utc(7, 5)));
+    board.SetReceiverAttached(true);
+    QSignalSpy changed(&board, &WarningBoard::Changed);
+    At(Utc(7, 5, 30)); // FQEN50 05:05 passed with nothing
+    board.Tick();
+    EXPECT_EQ(changed.count(), 1);
+    QList<QByteArray> types;
+    for (const TypeHealth& h : board.MissedReception())
+        types.append(h.Heading);
+    EXPECT_TRUE(types.contains("FQEN50")) << types.join(' ').constData();
+    EXPECT_FALSE(types.contains("WOBQ61"));
+    board.DismissMissedReception();
+    EXPECT_TRUE(board.MissedReception().isEmpty());
+    board.Tick();
+    EXPECT_TRUE(board.MissedReception().isEmpty());
+    At(Utc(7, 6, 30)); // WODL45 06:00, FQEN50 06:05 ...
+    board.Tick();
+    EXPECT_FALSE(board.MissedReception().isEmpty());
+}
