@@ -2,7 +2,9 @@
 // with a notification service of our own on a private session bus (the test
 // runs under dbus-run-session): a quiet WODL45 in the memory, then one with a
 // warning heard from the air, then its cancellation. Exactly one critical
-// notification, withdrawn when the warning is gone.
+// notification, withdrawn when the warning is gone. Real time: the read-out of
+// the whole memory over the line comes first, so the receptions are far apart
+// (the receiver holds one new message at a time).
 #include "notify/FakeNotificationService.h"
 #include "support/TestFolders.h"
 #include "warnings/Wodl45Maker.h"
@@ -70,7 +72,7 @@ TEST(WarningsProcess, OneCriticalNotificationForAWarningAndItsCancellation)
     emulator.start(RuntimeFile("nimbolo-receiver-emulator"),
                    {"--quiet-air", "--demo-folder", air.FilePath("memory"), "--reception",
                     air.FilePath("warned.txt") + "@6000+1500", "--reception",
-                    air.FilePath("cancelled.txt") + "@20000+1500"});
+                    air.FilePath("cancelled.txt") + "@45000+1500"});
     ASSERT_TRUE(emulator.waitForStarted(5000));
     ASSERT_TRUE(emulator.waitForReadyRead(5000));
     const QString pty = QString::fromLocal8Bit(emulator.readLine()).trimmed();
@@ -90,14 +92,14 @@ TEST(WarningsProcess, OneCriticalNotificationForAWarningAndItsCancellation)
     nimbolo.start(program.FilePath("nimbolo"), {"--port", pty});
     ASSERT_TRUE(nimbolo.waitForStarted(10000));
 
-    ASSERT_TRUE(ServeUntil([&] { return !service.calls.isEmpty(); }, 30000)) << "no notification came";
+    ASSERT_TRUE(ServeUntil([&] { return !service.calls.isEmpty(); }, 60000)) << "no notification came";
     const FakeNotificationService::Call first = service.calls[0];
     EXPECT_EQ(first.hints.value(QStringLiteral("urgency")).toInt(), 2);
     EXPECT_EQ(first.timeout, 0);
     EXPECT_TRUE(first.body.contains(QStringLiteral("Gale warning"))) << first.body.toStdString();
 
     // The cancellation withdraws it; nothing rings again.
-    EXPECT_TRUE(ServeUntil([&] { return !service.closed.isEmpty(); }, 30000)) << "never withdrawn";
+    EXPECT_TRUE(ServeUntil([&] { return !service.closed.isEmpty(); }, 60000)) << "never withdrawn";
     ServeUntil([] { return false; }, 2000);
     EXPECT_EQ(service.calls.size(), 1);
 
