@@ -39,6 +39,17 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body)
         failed_ = true;
         return;
     }
+    if (pending_ > 0) {
+        queued_ = true;
+        queuedSummary_ = summary;
+        queuedBody_ = body;
+        return;
+    }
+    Send(summary, body);
+}
+
+void DesktopNotifier::Send(const QString& summary, const QString& body)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kCritical));
@@ -60,8 +71,13 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body)
             id_ = reply.value();
             if (withdrawPending_ && pending_ == 0) {
                 withdrawPending_ = false;
+                queued_ = false;
                 Close(id_);
             }
+        }
+        if (queued_ && pending_ == 0) {
+            queued_ = false;
+            Send(queuedSummary_, queuedBody_);
         }
         emit Answered();
     });
@@ -69,6 +85,7 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body)
 
 void DesktopNotifier::Withdraw()
 {
+    queued_ = false;
     if (pending_ > 0)
         withdrawPending_ = true;
     if (id_ != 0)

@@ -38,6 +38,7 @@ private slots:
     void NotificationClosed(uint id, uint reason);
 
 private:
+    void Send(const QString& summary, const QString& body);
     void Close(uint id);
 
     QDBusConnection bus_;
@@ -47,4 +48,9 @@ private:
     int pending_ = 0;              // Notify calls not yet answered
     bool withdrawPending_ = false; // withdrawn before the service gave the id
     bool failed_ = false;
+    // A ring while a call is out waits for its id, so a burst (the read-out
+    // of the memory) becomes one notification replaced in place.
+    bool queued_ = false;
+    QString queuedSummary_;
+    QString queuedBody_;
 };

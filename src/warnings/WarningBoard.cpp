@@ -256,6 +256,9 @@ void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByt
     for (const QByteArray& line : lines) {
         if (line.contains(type)) {
             bulletin.Heading = line.trimmed();
+            if (const std::optional<Heading> head = ParseHeading(Fold(bulletin.Heading)))
+                bulletin.IssuedUtc =
+                    ResolveDayHourMinute(head->Day, head->Hour, head->Minute, receivedUtc).toUTC();
             break;
         }
     }
@@ -303,10 +306,12 @@ QDateTime WarningBoard::NextExpectedUtc() const
 
 QList<WarningBulletin> WarningBoard::RecentWarningBulletins() const
 {
+    // By the bulletin's own time where it has one: the memory read-out brings
+    // old ones with a reception time of now.
     const QDateTime limit = TheClock().NowUtc().addSecs(-kRecentSeconds);
     QList<WarningBulletin> recent;
     for (const WarningBulletin& b : bulletins_) {
-        if (b.ReceivedUtc >= limit)
+        if ((b.IssuedUtc.isValid() ? b.IssuedUtc : b.ReceivedUtc) >= limit)
             recent.append(b);
     }
     return recent;
@@ -314,12 +319,14 @@ QList<WarningBulletin> WarningBoard::RecentWarningBulletins() const
 
 void WarningBoard::SetReceiverAttached(bool attached)
 {
+    settled_ = true;
     health_.SetAttached(attached, TheClock().NowUtc());
     Publish();
 }
 
 void WarningBoard::Tick()
 {
+    settled_ = true;
     // Counting the missed slots is the dearest look: once a tick, not per bulletin.
     const int missed = TotalMissed(health_);
     const bool missedChanged = missed != lastMissed_;
@@ -351,7 +358,7 @@ void WarningBoard::DismissMissedReception()
 QList<Alarm> WarningBoard::ActiveAlarms() const
 {
     QList<Alarm> alarms;
-    if (State() == Freshness::Unknown) {
+    if (settled_ && State() == Freshness::Unknown) {
         const QByteArray key = StaleKey(hasSnapshot_ ? snapshotUtc_ : QDateTime());
         if (ackedStale_ != key)
             alarms.append({Alarm::Kind::StateUnknown, key, {}, Status::Unknown, Level::Unknown, {}});

@@ -50,8 +50,9 @@ struct WarningBulletin
     QByteArray Type;
     QByteArray Heading; // the heading line as received
     QDateTime ReceivedUtc;
-    QByteArray Text; // every line, joined by LF, verbatim
-    QByteArray Key;  // identifies it for the acknowledgement
+    QDateTime IssuedUtc; // from the heading; invalid when it has none
+    QByteArray Text;     // every line, joined by LF, verbatim
+    QByteArray Key;      // identifies it for the acknowledgement
 };
 
 // Something the user must see and acknowledge.
@@ -94,8 +95,10 @@ public:
     void Add(const QList<QByteArray>& lines, const QByteArray& type, Arrival arrival,
              const QDateTime& receivedUtc);
 
-    // The receiver came or went (the poll loop tells); slots only count as
-    // missed while it was attached.
+    // The receiver came or went (the poll loop tells, after the read-out);
+    // slots only count as missed while it was attached. Like Tick, it also
+    // ends the start: only then does a state without any WODL45 alarm, not
+    // while the archive and the memory are still being filed.
     void SetReceiverAttached(bool attached);
     // Looks at the clock again: freshness and missed slots move with time.
     void Tick();
@@ -170,6 +173,7 @@ private:
     bool cancellationsDismissed_ = false;
     int repeatMinutes_ = 5;
     Freshness lastState_ = Freshness::Unknown;
+    bool settled_ = false;
     QList<Alarm> lastAlarms_;
     int lastMissed_ = 0;
     int missedDismissed_ = 0; // the total missed when the user dismissed it

@@ -86,12 +86,14 @@ QString LocalTime(const QDateTime& utc)
 
 QString AreaName(const QByteArray& id)
 {
+    // "Warnings.Area.GERMAN_BIGHT"; the gazetteer's label where a language has none.
+    QByteArray key = "Warnings.Area." + id;
+    key.replace(' ', '_');
+    const QString shown = Translate(QString::fromLatin1(key));
+    if (!shown.isEmpty())
+        return shown;
     const bulletins::Place* place = bulletins::FindPlace(id);
-    if (!place)
-        return FromAnsi(id);
-    // The sea areas have English names; the coast sections keep DWD's own.
-    return place->Kind == bulletins::PlaceKind::WarningSeaArea ? FromAnsi(place->English)
-                                                               : FromAnsi(place->Id);
+    return FromAnsi(place ? place->English : id);
 }
 
 QString AlarmLine(const warnings::Alarm& alarm)

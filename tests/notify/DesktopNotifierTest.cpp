@@ -23,11 +23,11 @@ const QDateTime kStart(QDate(2026, 10, 7), QTime(12, 5), QTimeZone::utc());
 
 // Lets the bus deliver until the condition holds (a real bus round trip;
 // nothing here waits for time to pass).
-template <typename Condition> bool Deliver(Condition done)
+template <typename Condition> bool Deliver(Condition done, int ms = 5000)
 {
     QElapsedTimer limit;
     limit.start();
-    while (!done() && limit.elapsed() < 5000)
+    while (!done() && limit.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -126,6 +126,24 @@ TEST_F(Notification, CriticalWithoutExpiryActionsWorkAndAcknowledgedClosesIt)
         board.AcknowledgeAll();
         ASSERT_TRUE(Deliver([&] { return service.closed.contains(id); }));
     }
+    service.Unregister();
+}
+
+// A burst of rings (the read-out of the memory) while the first call is out
+// becomes one notification, replaced in place by the newest text.
+TEST_F(Notification, RingsWhileACallIsOutAreReplacedInPlace)
+{
+    FakeNotificationService service;
+    ASSERT_TRUE(service.Register());
+    DesktopNotifier notifier;
+    for (int i = 1; i <= 5; ++i)
+        notifier.Notify(QStringLiteral("Warning"), QString::number(i));
+    ASSERT_TRUE(Deliver([&] { return service.calls.size() == 2 && notifier.OpenId() != 0; }));
+    Deliver([] { return false; }, 300); // nothing more comes
+    ASSERT_EQ(service.calls.size(), 2);
+    EXPECT_EQ(service.calls[0].body, QStringLiteral("1"));
+    EXPECT_EQ(service.calls[1].body, QStringLiteral("5"));
+    EXPECT_EQ(service.calls[1].replaces, 41u); // the id the first call was given
     service.Unregister();
 }
 

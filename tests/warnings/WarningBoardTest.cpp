@@ -82,6 +82,10 @@ TEST_F(BoardTest, NothingReceivedIsUnknownAndAlarmsNeverNone)
     ASSERT_EQ(board.Rows().size(), 11);
     for (const AreaRow& row : board.Rows())
         EXPECT_EQ(row.State, Status::Unknown) << row.Id.constData();
+    // Not while the start still files the archive and the memory...
+    EXPECT_TRUE(board.ActiveAlarms().isEmpty());
+    // ...but from the first look at the clock on.
+    board.Tick();
     const QList<Alarm> alarms = board.ActiveAlarms();
     ASSERT_EQ(alarms.size(), 1);
     EXPECT_EQ(alarms[0].What, Alarm::Kind::StateUnknown);

@@ -81,7 +81,7 @@ TEST_F(WarningsView, RowsShowStatusWordsFiguresTimesSourceAndText)
     warningsForm->ShowAndRaise();
 
     ASSERT_EQ(warningsForm->Table->rowCount(), 11);
-    const int helgoland = RowOf("HELGOLAND");
+    const int helgoland = RowOf("Helgoland");
     ASSERT_GE(helgoland, 0);
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColStatus), QStringLiteral("Strong wind warning"));
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColChange), QStringLiteral("new"));
@@ -140,7 +140,7 @@ TEST_F(WarningsView, BannerRingsAcknowledgesRingsAgainWhenRaisedAndInformsOfCanc
     clock.Advance(3 * 3600 * 1000);
     Feed(Situation(Utc(7, 18), "STURM-Warnung"));
     EXPECT_FALSE(banner->isHidden());
-    EXPECT_TRUE(banner->TextLabel->text().contains(QStringLiteral("HELGOLAND: Gale warning")));
+    EXPECT_TRUE(banner->TextLabel->text().contains(QStringLiteral("Helgoland: Gale warning")));
     banner->AcknowledgeButton->click();
 
     clock.Advance(3 * 3600 * 1000);
@@ -162,7 +162,7 @@ TEST_F(WarningsView, ChartMarksFollowTheBoard)
     QList<WarningMark> marks = ChartMarks(*board);
     ASSERT_EQ(marks.size(), 11);
     for (const WarningMark& mark : marks) {
-        if (mark.name == QLatin1String("HELGOLAND")) {
+        if (mark.name == QLatin1String("Helgoland")) {
             EXPECT_EQ(mark.state, WarningMark::State::Warning);
             EXPECT_EQ(mark.severity, 2);
             EXPECT_EQ(mark.level, QStringLiteral("Gale warning, Bft 6"));
