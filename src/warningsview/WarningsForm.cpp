@@ -41,7 +41,7 @@ TWarningsForm::TWarningsForm(WarningBoard& board, QWidget* parent)
 void TWarningsForm::CreateComponents()
 {
     setObjectName(QStringLiteral("WarningsForm"));
-    resize(1180, 720);
+    resize(1260, 760);
 
     HeaderLabel = new QLabel;
     HeaderLabel->setTextFormat(Qt::PlainText);
@@ -79,7 +79,6 @@ void TWarningsForm::CreateComponents()
     HealthLabel = new QLabel;
     HealthText = new QPlainTextEdit;
     HealthText->setReadOnly(true);
-    HealthText->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     OtherText->setFont(fixed);
@@ -203,7 +202,7 @@ void TWarningsForm::Refill()
                        Cell(board_.HasSnapshot() ? WarnWord::ChangeWord(row.Delta) : QString()));
         Table->setItem(r, ColMean, Cell(Figure(row.Mean)));
         Table->setItem(r, ColGusts, Cell(Figure(row.Gust)));
-        Table->setItem(r, ColSinceUtc, Cell(WarnWord::UtcTime(row.SinceUtc)));
+        Table->setItem(r, ColSinceUtc, Cell(WarnWord::ShortUtcTime(row.SinceUtc)));
         Table->setItem(r, ColSinceLocal, Cell(WarnWord::LocalTime(row.SinceUtc)));
         Table->setItem(r, ColSource, Cell(FromAnsi(row.Source)));
         Table->setItem(r, ColText, Cell(FromAnsi(row.Text)));

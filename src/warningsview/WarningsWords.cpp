@@ -78,10 +78,14 @@ QString UtcTime(const QDateTime& utc)
     return utc.isValid() ? utc.toUTC().toString(QStringLiteral("dd.MM.yyyy hh:mm")) : T("Warnings.NoSince");
 }
 
+QString ShortUtcTime(const QDateTime& utc)
+{
+    return utc.isValid() ? utc.toUTC().toString(QStringLiteral("dd.MM. hh:mm")) : T("Warnings.NoSince");
+}
+
 QString LocalTime(const QDateTime& utc)
 {
-    return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))
-                         : T("Warnings.NoSince");
+    return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("dd.MM. hh:mm")) : T("Warnings.NoSince");
 }
 
 QString AreaName(const QByteArray& id)

@@ -87,7 +87,7 @@ TEST_F(WarningsView, RowsShowStatusWordsFiguresTimesSourceAndText)
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColChange), QStringLiteral("new"));
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColMean), QStringLiteral("6"));
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColGusts), QStringLiteral("8"));
-    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColSinceUtc), QStringLiteral("07.10.2026 11:30"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColSinceUtc), QStringLiteral("07.10. 11:30"));
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColSource), QStringLiteral("NR. 437"));
     EXPECT_EQ(Cell(helgoland, TWarningsForm::ColText),
               QStringLiteral("Suedwest 5 bis 6, dabei Boeen von 8 Beaufort."));
