@@ -55,7 +55,8 @@ struct Setup
         SetRegistryFolderForTests(settings.path());
         clock.SetStartUtc(kNow);
         SetClock(&clock);
-        QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/English.trf"), folder.path() + QStringLiteral("/English.trf"));
+        QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/English.trf"),
+                    folder.path() + QStringLiteral("/English.trf"));
         Localize = new TLocalize(folder.path() + QLatin1Char('/'));
         SetLandDataFile(QStringLiteral(NIMBOLO_RUNTIME_DIR "/chart/land.dat"));
         sources.plots = [] { return ManyPlots(); };

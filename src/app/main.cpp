@@ -3,6 +3,7 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "chart/ChartFeeds.h"
 #include "chart/ChartForm.h"
 #include "history/History.h"
 #include "historyview/HistoryForm.h"
@@ -66,7 +67,8 @@ int main(int argc, char* argv[])
     SetClock(receiver.clock.get());
     SetUsbDriver(receiver.driver.get());
 
-    MessageBoxNotifier notifier;
+    const auto tellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    MessageBoxNotifier notifier(tellOnStandardError);
     SetUserNotifier(&notifier);
     Localize = new TLocalize();
     // The toolkit's own texts (Cancel, Yes, the file dialogs) in the same language.
@@ -74,13 +76,24 @@ int main(int argc, char* argv[])
     Synop = new TSynop();
 
     MainFormOptions formOptions;
-    formOptions.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
+    formOptions.TellOnStandardError = tellOnStandardError;
 
     // The ship observations: every bulletin the store files feeds them.
     ObservationService observations(Synop);
     formOptions.Observations = &observations;
     formOptions.FiledListeners.push_back([&observations](const FiledMessage& filed) {
         observations.AddBulletin(filed.Lines, filed.ReceivedUtc);
+    });
+
+    // The chart's point forecast: the newest the store filed. An open chart
+    // redraws once after a run of filings (a read-out files hundreds).
+    NewestForecast newestForecast;
+    QTimer chartRefresh;
+    chartRefresh.setSingleShot(true);
+    chartRefresh.setInterval(0);
+    formOptions.FiledListeners.push_back([&newestForecast, &chartRefresh](const FiledMessage& filed) {
+        newestForecast.Add(filed.Lines, filed.ReceivedUtc);
+        chartRefresh.start();
     });
 
     // The history: every bulletin filed goes into "history.sqlite" beside
@@ -146,12 +159,13 @@ int main(int argc, char* argv[])
     auto tickerForm = std::make_unique<TTickerForm>(hooks);
     auto formLangSel = std::make_unique<TFormLangSel>(hooks);
     auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
-    ChartSources chartSources;
+    ChartSources chartSources = ChartSourcesFor(observations, Synop, newestForecast);
     chartSources.warnings = [&board] { return ChartMarks(board); };
     auto chartForm = std::make_unique<TChartForm>(chartSources);
-    QObject::connect(&board, &warnings::WarningBoard::Changed, chartForm.get(), [&chartForm] {
-        if (chartForm->isVisible())
-            chartForm->Refresh();
+    QObject::connect(&board, &warnings::WarningBoard::Changed, &chartRefresh, qOverload<>(&QTimer::start));
+    QObject::connect(&chartRefresh, &QTimer::timeout, chartForm.get(), [chart = chartForm.get()] {
+        if (chart->isVisible())
+            chart->Refresh();
     });
     mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                               firmwareHardware.get(), chartForm.get()});

@@ -116,6 +116,12 @@ PointStep ReadStep(const Line& line)
     if (i >= words.size() || !words[i].endsWith('.') || !AllDigits(QByteArrayView(words[i]).chopped(1)))
         return step;
     step.DayOfMonth = *Digits(QByteArrayView(words[i++]).chopped(1));
+    if (i == words.size() - 1 && words[i].size() == 2 && AllDigits(words[i])) {
+        // Cut off right after the hour's two figures: the row's time is
+        // still known, so the chart can put it in its place.
+        step.Hour = *Digits(words[i]);
+        return step;
+    }
     if (i >= words.size() || !words[i].endsWith("Z:") || !AllDigits(QByteArrayView(words[i]).chopped(2)))
         return step;
     step.Hour = *Digits(QByteArrayView(words[i++]).chopped(2));

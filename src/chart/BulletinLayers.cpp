@@ -1,8 +1,34 @@
 #include "chart/BulletinLayers.h"
 
+#include "bulletins/PointForecast.h"
+#include "bulletins/Text.h"
+#include "chart/ShipPlots.h"
+#include "observations/ObservationBuilder.h"
+#include "observations/ObservationStore.h"
+
 BulletinLayers ReadBulletinLayers(const QList<QPair<QByteArray, QDateTime>>& texts)
 {
     BulletinLayers layers;
-    Q_UNUSED(texts)
+    // Through the store, as in the window: repeats go, tracks get their speed check.
+    ObservationStore ships;
+    QDateTime newestForecast;
+    bool haveForecast = false;
+    for (const auto& [bytes, receivedUtc] : texts) {
+        ships.Add(ObservationsFromBulletin(bytes, receivedUtc));
+        const bulletins::BulletinText text = bulletins::SplitBulletin(QByteArrayView(bytes), receivedUtc);
+        if (!bulletins::LooksLikePointForecast(text))
+            continue;
+        const bulletins::PointForecast forecast = bulletins::ReadPointForecast(text);
+        QDateTime issued = forecast.IssuedUtc.isValid() ? forecast.IssuedUtc : forecast.Head.Utc;
+        if (!issued.isValid())
+            issued = receivedUtc;
+        // The newest forecast is drawn; of two of one time, the later file.
+        if (!haveForecast || issued >= newestForecast) {
+            layers.forecast = ForecastOfReading(forecast);
+            newestForecast = issued;
+            haveForecast = true;
+        }
+    }
+    layers.plots = PlotsOfObservations(ships.Records());
     return layers;
 }

@@ -6,10 +6,10 @@
 #include "chart/ChartStyle.h"
 #include "chart/ChartView.h"
 #include "geo/GeoText.h"
-#include "widgets/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QComboBox>

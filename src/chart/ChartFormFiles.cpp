@@ -3,9 +3,9 @@
 
 #include "chart/ChartOutput.h"
 #include "chart/ChartView.h"
-#include "widgets/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "store/WetterData.h"
 
+#include "bulletins/Gazetteer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +41,17 @@ THistoryForm::THistoryForm(THistory& history, QWidget* parent)
         search_ = std::make_unique<THistorySearch>(history_.FilePath());
     CreateComponents();
     ConnectHandlers();
+    // Every sea area and coast section the bulletins name, with its spellings.
+    QList<AreaChoice> areas;
+    for (const bulletins::Place& place : bulletins::Gazetteer()) {
+        AreaChoice choice;
+        choice.Shown = QString::fromLatin1(place.English);
+        choice.Names.append(QString::fromLatin1(place.Id));
+        for (const QByteArray& alias : place.Aliases)
+            choice.Names.append(QString::fromLatin1(alias));
+        areas.append(choice);
+    }
+    areas_ = areas;
     Retranslate();
     ApplyOffState();
 }
@@ -156,11 +170,16 @@ void THistoryForm::CreateComponents()
 
     TimelinePage = new QWidget;
     TimelinePage->setObjectName(QStringLiteral("TimelinePage"));
+    TimelineTable = new QTableWidget(TimelinePage);
+    TimelineTable->setObjectName(QStringLiteral("TimelineTable"));
+    TimelineTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TimelineTable->setSelectionMode(QAbstractItemView::NoSelection);
+    auto* timelineLayout = new QVBoxLayout(TimelinePage);
+    timelineLayout->setContentsMargins(0, 0, 0, 0);
+    timelineLayout->addWidget(TimelineTable);
     Tabs = new QTabWidget;
     Tabs->addTab(Splitter, QString());
     Tabs->addTab(TimelinePage, QString());
-    Tabs->setTabVisible(1, false); // until the warning readers are there
-    Tabs->tabBar()->hide();
 
     StatusLabel = new QLabel;
     StatusLabel->setTextFormat(Qt::PlainText);
@@ -195,6 +214,10 @@ void THistoryForm::CreateComponents()
 void THistoryForm::ConnectHandlers()
 {
     connect(SearchTimer, &QTimer::timeout, this, &THistoryForm::RunSearch);
+    connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            LoadTimeline();
+    });
     connect(SearchEdit, &QLineEdit::textChanged, this, [this] { ScheduleSearch(kTypingPauseMs); });
     connect(SearchEdit, &QLineEdit::returnPressed, this, &THistoryForm::RunSearch);
     connect(TypeCombo, &QComboBox::currentIndexChanged, this, [this] { ScheduleSearch(0); });
@@ -254,6 +277,7 @@ void THistoryForm::ConnectHandlers()
         CopyCombo->setVisible(copies_.size() > 1); // a choice only where there is one
         ShowCopy(0);
     };
+    search_->OnTimeline = [this](const WarningTimeline& timeline) { ShowTimeline(timeline); };
     search_->OnError = [this](const QSqlError& error) {
         ShowStatus(Word::ReadError(error.text()));
         history_.ReportReadError(error);
@@ -282,6 +306,7 @@ void THistoryForm::Retranslate()
     WarningsCheck->setText(Word::WarningsOnly());
     Tabs->setTabText(0, Word::Bulletins());
     Tabs->setTabText(1, Word::Timeline());
+    ShowTimeline(timeline_);
     PrintButton->setText(Word::Print());
     SaveButton->setText(Word::Save());
     ExportButton->setText(Word::Export());
@@ -295,6 +320,60 @@ void THistoryForm::Retranslate()
         ShowCopy(CopyCombo->currentIndex());
     }
     ApplyOffState();
+}
+
+namespace {
+constexpr int kTimelineBulletins = 60; // about ten days of WODL45
+
+QColor TimelineColour(const WarningTimeline::Cell& cell)
+{
+    switch (cell.State) {
+    case bulletins::Status::None:
+        return QColor(0xd8, 0xf0, 0xd8);
+    case bulletins::Status::Warning:
+        return cell.Strength == bulletins::Level::StrongWind ? QColor(0xff, 0xe0, 0x80)
+                                                             : QColor(0xff, 0xa0, 0x90);
+    case bulletins::Status::Unknown:
+        break;
+    }
+    return QColor(0xd0, 0xd0, 0xd0);
+}
+} // namespace
+
+void THistoryForm::LoadTimeline()
+{
+    if (search_ && history_.IsOn())
+        search_->LoadTimeline(kTimelineBulletins);
+}
+
+void THistoryForm::ShowTimeline(const WarningTimeline& timeline)
+{
+    timeline_ = timeline;
+    TimelineTable->clear();
+    TimelineTable->setRowCount(int(timeline.Places.size()));
+    TimelineTable->setColumnCount(int(timeline.Columns.size()));
+    QStringList places;
+    for (const bulletins::Place* place : timeline.Places)
+        places.append(QString::fromLatin1(place->English));
+    TimelineTable->setVerticalHeaderLabels(places);
+    for (int c = 0; c < timeline.Columns.size(); ++c) {
+        const WarningTimeline::Column& column = timeline.Columns[c];
+        auto* head = new QTableWidgetItem(column.IssuedUtc.toString(QStringLiteral("dd.MM. HH:mm")));
+        head->setToolTip(column.Heading);
+        TimelineTable->setHorizontalHeaderItem(c, head);
+        for (int r = 0; r < column.Cells.size(); ++r) {
+            const WarningTimeline::Cell& cell = column.Cells[r];
+            // The level is always written; the colour only helps the eye.
+            auto* item = new QTableWidgetItem(Word::TimelineState(int(cell.State), int(cell.Strength)));
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setBackground(TimelineColour(cell));
+            item->setForeground(QColor(Qt::black));
+            TimelineTable->setItem(r, c, item);
+        }
+    }
+    TimelineTable->resizeColumnsToContents();
+    if (TimelineTable->columnCount() > 0) // the newest in view
+        TimelineTable->scrollToItem(TimelineTable->item(0, TimelineTable->columnCount() - 1));
 }
 
 void THistoryForm::SetAreaChoices(const QList<AreaChoice>& areas)
@@ -330,6 +409,8 @@ void THistoryForm::ShowAndRaise()
     activateWindow();
     SearchEdit->setFocus();
     RunSearch();
+    if (Tabs->currentIndex() == 1)
+        LoadTimeline();
 }
 
 void THistoryForm::ScheduleSearch(int ms)

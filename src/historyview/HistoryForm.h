@@ -2,6 +2,7 @@
 
 #include "history/History.h"
 #include "history/HistoryReader.h"
+#include "historyview/WarningTimeline.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTimer;
 class QToolButton;
 class THistoryResultsModel;
@@ -83,6 +85,7 @@ public:
     QPushButton* DeleteButton = nullptr;
     QTimer* SearchTimer = nullptr;
     QWidget* TimelinePage = nullptr;
+    QTableWidget* TimelineTable = nullptr; // a row per place, a column per WODL45
 
     THistoryResultsModel* Model() const { return model_; }
     THistorySearch* Search() const { return search_.get(); }
@@ -92,6 +95,8 @@ private:
     void ConnectHandlers();
     void ApplyOffState();
     void ScheduleSearch(int ms);
+    void LoadTimeline();
+    void ShowTimeline(const WarningTimeline& timeline);
     void ShowStatus(const QString& text);
     QList<qint64> SelectedIds() const;
 
@@ -99,6 +104,7 @@ private:
     std::unique_ptr<THistorySearch> search_;
     THistoryResultsModel* model_ = nullptr;
     QList<AreaChoice> areas_;
+    WarningTimeline timeline_;
     QList<HistoryCopy> copies_;
     qint64 shownId_ = -1;
     qint64 wantedId_ = -1;

@@ -5,10 +5,10 @@
 #include "historyview/HistoryResults.h"
 #include "historyview/HistorySearch.h"
 #include "historyview/HistoryWords.h"
-#include "widgets/MessageBoxes.h"
 #include "mainwindow/PrintLayout.h"
 #include "mainwindow/TextFiles.h"
 #include "platform/Clock.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>

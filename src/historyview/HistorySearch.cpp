@@ -5,6 +5,10 @@
 #include <QSaveFile>
 #include <QSemaphore>
 
+namespace {
+constexpr int kWodl45Type = 16; // the message type of the warnings bulletin
+} // namespace
+
 class THistorySearch::Worker : public QObject
 {
 public:
@@ -76,6 +80,23 @@ public:
         Answer([owner = owner_, id, copies = std::move(copies)] {
             if (owner->OnCopies)
                 owner->OnCopies(id, copies);
+        });
+    }
+
+    void Timeline(int limit)
+    {
+        HistoryFilter filter;
+        filter.Types = {kWodl45Type};
+        QList<HistoryEntry> entries;
+        const bool ok = Reader().ForEach(filter, [&entries, limit](const HistoryEntry& e) {
+            entries.append(e);
+            return entries.size() < limit;
+        });
+        if (!ok)
+            return Fail();
+        Answer([owner = owner_, timeline = WarningTimelineOf(entries)] {
+            if (owner->OnTimeline)
+                owner->OnTimeline(timeline);
         });
     }
 
@@ -170,6 +191,11 @@ void THistorySearch::More(qint64 afterId)
 void THistorySearch::LoadCopies(qint64 bulletinId)
 {
     Post([bulletinId](Worker& w) { w.Copies(bulletinId); });
+}
+
+void THistorySearch::LoadTimeline(int limit)
+{
+    Post([limit](Worker& w) { w.Timeline(limit); });
 }
 
 void THistorySearch::Export(const QList<qint64>& ids, const QString& path, ExportFormat format)

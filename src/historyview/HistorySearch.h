@@ -3,6 +3,7 @@
 #include "history/HistoryExport.h"
 #include "history/HistoryReader.h"
 #include "history/SearchQuery.h"
+#include "historyview/WarningTimeline.h"
 
 #include <QObject>
 #include <QThread>
@@ -38,6 +39,8 @@ public:
     // The next page of the current search, after the row with this id.
     void More(qint64 afterId);
     void LoadCopies(qint64 bulletinId);
+    // The warning status through the newest `limit` stored WODL45 bulletins.
+    void LoadTimeline(int limit);
     // The bulletins with these ids, or (ids empty) all the current search finds.
     void Export(const QList<qint64>& ids, const QString& path, ExportFormat format);
     int Generation() const { return generation_; }
@@ -45,6 +48,7 @@ public:
     std::function<void(int generation, const QList<HistoryRow>& rows, bool more)> OnPage;
     std::function<void(int generation, qint64 count)> OnCount;
     std::function<void(qint64 bulletinId, const QList<HistoryCopy>& copies)> OnCopies;
+    std::function<void(const WarningTimeline& timeline)> OnTimeline;
     std::function<void(bool ok, qint64 count, const QString& message)> OnExported;
     std::function<void(const QSqlError& error)> OnError;
 

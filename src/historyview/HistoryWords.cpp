@@ -164,6 +164,25 @@ QString Timeline()
 {
     return T("History.Timeline");
 }
+QString TimelineState(int status, int level)
+{
+    if (status == 0)
+        return T("History.TL.None");
+    if (status == 2)
+        return T("History.TL.Unknown");
+    switch (level) {
+    case 1:
+        return T("History.TL.StrongWind");
+    case 2:
+        return T("History.TL.Gale");
+    case 3:
+        return T("History.TL.Storm");
+    case 4:
+        return T("History.TL.Hurricane");
+    default:
+        return T("History.TL.Warning");
+    }
+}
 QString Error()
 {
     return T("ERROR");

@@ -39,6 +39,9 @@ QString Deleted(qint64 count);
 QString ReadError(const QString& reason);
 QString Bulletins();
 QString Timeline();
+// A cell of the warning timeline: the state with the level written out
+// (bulletins::Status and bulletins::Level as numbers).
+QString TimelineState(int status, int level);
 QString Error();
 QString TextFilter();
 } // namespace Word

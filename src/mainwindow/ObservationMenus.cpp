@@ -15,8 +15,6 @@
 #include <QMenu>
 
 namespace {
-const ExportFormat kFormats[] = {ExportFormat::Gpx, ExportFormat::Kml, ExportFormat::GeoJson,
-                                 ExportFormat::Csv};
 
 void ShowText(QMessageBox::Icon icon, const QString& text)
 {
@@ -69,18 +67,14 @@ void TMainForm::ExportObservationsMenuItemClick()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
         const qsizetype index = filters.indexOf(filter);
         if (index >= 0)
-            dialog.setDefaultSuffix(ExportFormatExtension(kFormats[index]));
+            dialog.setDefaultSuffix(ExportFormatExtension(kExportFormats[index]));
     });
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
     // The name's extension decides; a name without a known one takes the filter's.
-    std::optional<ExportFormat> format = ExportFormatFromName(QFileInfo(path).suffix());
-    if (!format) {
-        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-        format = index >= 0 ? kFormats[index] : ExportFormat::Gpx;
-    }
-    const QByteArray bytes = ExportObservations(service->Store().Records(), *format, Synop);
+    const ExportFormat format = ExportFormatForFile(path, filters.indexOf(dialog.selectedNameFilter()));
+    const QByteArray bytes = ExportObservations(service->Store().Records(), format, Synop);
     QString error;
     if (!WriteFileAtomically(path, bytes, &error))
         ShowText(QMessageBox::Warning, Translate(QStringLiteral("ShipObs.ExportFailed")) + QLatin1Char('\n') +

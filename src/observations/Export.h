@@ -19,6 +19,13 @@ enum class ExportFormat { Gpx, Kml, GeoJson, Csv };
 // "gpx", "kml", "geojson", "csv" (any letter case).
 std::optional<ExportFormat> ExportFormatFromName(const QString& name);
 QString ExportFormatExtension(ExportFormat format);
+// The formats in the order the file dialogs offer them.
+inline constexpr ExportFormat kExportFormats[] = {ExportFormat::Gpx, ExportFormat::Kml, ExportFormat::GeoJson,
+                                                  ExportFormat::Csv};
+// The format of a file the user named: its extension decides; a name without
+// a known one takes the dialog's filter (an index into kExportFormats), and
+// GPX where there is none.
+ExportFormat ExportFormatForFile(const QString& path, qsizetype filterIndex);
 
 // A part of the chart: latitudes south..north, longitudes west..east (west
 // above east crosses the 180th meridian).

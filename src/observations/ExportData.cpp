@@ -38,6 +38,19 @@ QString ExportFormatExtension(ExportFormat format)
     return {};
 }
 
+ExportFormat ExportFormatForFile(const QString& path, qsizetype filterIndex)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    if (dot > slash + 1) {
+        if (const std::optional<ExportFormat> named = ExportFormatFromName(path.mid(dot + 1)))
+            return *named;
+    }
+    if (filterIndex >= 0 && filterIndex < qsizetype(std::size(kExportFormats)))
+        return kExportFormats[filterIndex];
+    return ExportFormat::Gpx;
+}
+
 QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records, const ExportFilter& filter)
 {
     QList<ShipObservation> kept;

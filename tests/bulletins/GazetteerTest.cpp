@@ -71,8 +71,9 @@ TEST(Gazetteer, NamesLieFarEnoughApartForTheDoubtRule)
         spellings << place.Id << place.Aliases;
     for (const QByteArray& a : spellings) {
         for (const QByteArray& b : spellings) {
-            if (a != b)
+            if (a != b) {
                 EXPECT_GT(EditDistance(a, b, 2), 2) << a.constData() << " / " << b.constData();
+            }
         }
     }
 }

@@ -85,6 +85,7 @@ TEST(PointForecast, RealRadioFqew57)
     EXPECT_EQ(cut.State, StepState::CutOff);
     EXPECT_EQ(cut.Text, "SO 27. 18");
     EXPECT_EQ(cut.DayOfMonth, 27);
+    EXPECT_EQ(cut.Utc, QDateTime(QDate(2026, 9, 27), QTime(18, 0), Qt::UTC)); // its hour's figures came
     ASSERT_EQ(p.Issues.size(), 1);
     EXPECT_EQ(p.Issues[0].Kind, ProblemKind::CutOff);
     EXPECT_EQ(p.Issues[0].Where, "ENGL.KAN.-E");

@@ -272,8 +272,9 @@ TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
                 EXPECT_NE(r.Coasts[0].State, Status::None);
                 for (const SectionReading& s : r.Coasts[0].Sections)
                     EXPECT_NE(s.State, Status::None);
-                if (!c.stormy)
+                if (!c.stormy) {
                     EXPECT_EQ(r.Coasts[1].State, Status::None);
+                }
                 break;
             case Baltic:
                 EXPECT_NE(r.Coasts[1].State, Status::None);

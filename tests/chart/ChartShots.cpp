@@ -3,6 +3,7 @@
 // North Sea and Baltic at two zoom steps, the forecast at two times, the
 // warning labels, and a PDF printout. Under Xvfb it also saves the screen.
 #include "MiniShipReader.h"
+#include "chart/ChartFeeds.h"
 #include "chart/ChartForm.h"
 #include "chart/ChartView.h"
 #include "platform/Clock.h"
@@ -61,42 +62,13 @@ std::vector<StationPlot> DemoPlots()
 
 ForecastSet SampleForecast()
 {
-    // The points of a real FQEW57, written out here until the reader of the
-    // bulletins feeds the chart.
-    auto step = [](int day, int hour, const char* dir, int mean, std::optional<int> gust, double wave,
-                   bool cut = false) {
-        ForecastStep s;
-        s.timeUtc = QDateTime(QDate(2026, 9, day), QTime(hour, 0), Qt::UTC);
-        s.when = QStringLiteral("%1. %2Z").arg(day).arg(hour, 2, 10, QLatin1Char('0'));
-        s.direction = QString::fromLatin1(dir);
-        s.directionDegrees = DirectionDegrees(s.direction);
-        s.meanBft = mean;
-        s.gustBft = gust;
-        s.waveM = wave;
-        s.cut = cut;
-        return s;
-    };
-    ForecastSet set;
-    set.heading = QStringLiteral("FQEW57 EDZW 270000");
-    set.points = {
-        {QStringLiteral("SUEDL.IRL."),
-         {50.9, -7.7},
-         {step(27, 0, "SE-S", 5, {}, 2), step(27, 6, "S-SW", 7, 9, 3), step(27, 12, "W-NW", 6, 7, 3),
-          step(27, 18, "W-NW", 4, {}, 2.5)}},
-        {QStringLiteral("ISLE.O.MAN-S"),
-         {53.8, -4.5},
-         {step(27, 0, "S", 5, {}, 1.5), step(27, 6, "SE", 5, {}, 1), step(27, 12, "S", 6, 8, 2),
-          step(27, 18, "W-NW", 5, {}, 1.5)}},
-        {QStringLiteral("ENGL.KAN.-E"),
-         {50.3, -0.6},
-         {step(27, 0, "SE", 3, {}, 0.5), step(27, 6, "SE-S", 4, {}, 1), step(27, 12, "S-SW", 5, {}, 1)}},
-    };
-    ForecastStep cut;
-    cut.timeUtc = QDateTime(QDate(2026, 9, 27), QTime(18, 0), Qt::UTC);
-    cut.when = QStringLiteral("SO 27. 18");
-    cut.cut = true;
-    set.points[2].steps.append(cut);
-    return set;
+    // The real FQEW57 of the corpus, read as the program reads it.
+    QFile file(QStringLiteral(NIMBOLO_CORPUS_DIR "/bulletins/FQEW57_EDZW_270000_rtty.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    NewestForecast newest;
+    newest.Add(file.readAll().split('\n'), QDateTime(QDate(2026, 9, 27), QTime(1, 0), Qt::UTC));
+    return newest.Set();
 }
 
 QList<WarningMark> SampleWarnings()

@@ -9,9 +9,19 @@ TEST(ForecastLayerTest, DirectionWordsAsDegrees)
         const char* word;
         std::optional<double> degrees;
     };
-    const Case cases[] = {{"N", 0},         {"O", 90},       {"E", 90},        {"S-SW", 202.5}, {"SE-S", 157.5},
-                          {"NW-N", 337.5},  {"N-NO", 22.5},  {"W", 270},       {"SW-W", 247.5}, {"", std::nullopt},
-                          {"DREHEND", std::nullopt}, {"N-S-W", std::nullopt}, {"X-N", std::nullopt}};
+    const Case cases[] = {{"N", 0},
+                          {"O", 90},
+                          {"E", 90},
+                          {"S-SW", 202.5},
+                          {"SE-S", 157.5},
+                          {"NW-N", 337.5},
+                          {"N-NO", 22.5},
+                          {"W", 270},
+                          {"SW-W", 247.5},
+                          {"", std::nullopt},
+                          {"DREHEND", std::nullopt},
+                          {"N-S-W", std::nullopt},
+                          {"X-N", std::nullopt}};
     for (const Case& c : cases) {
         const std::optional<double> d = DirectionDegrees(QString::fromLatin1(c.word));
         ASSERT_EQ(d.has_value(), c.degrees.has_value()) << c.word;

@@ -5,11 +5,11 @@
 #include "historyview/HistoryResults.h"
 #include "historyview/HistorySearch.h"
 #include "mainwindow/MainWindowFixture.h"
-#include "widgets/MessageBoxes.h"
 #include "platform/Clock.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestFolders.h"
 #include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -120,6 +120,6 @@ protected:
     std::unique_ptr<TMainForm> form;
     QList<MessageBoxRequest> boxes;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
-    std::function<bool()> tellOnStandardError; // unset: the archive's warnings come as boxes
+    std::function<bool()> tellOnStandardError;  // unset: the archive's warnings come as boxes
     ObservationService* observations = nullptr; // set before Start
 };

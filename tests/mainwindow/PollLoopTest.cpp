@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -288,8 +289,9 @@ TEST_F(PollLoopTest, ANewMessageIsFetchedWithTheWindowProtectedAndEverythingBack
     EXPECT_TRUE(f.ToolBar->isEnabled());
     EXPECT_TRUE(f.TickerTimer->isActive());
     EXPECT_TRUE(firmware.isEnabled());
-    if (listHadFocus)
+    if (listHadFocus) {
         EXPECT_EQ(QApplication::focusWidget(), f.ListBox);
+    }
     f.SetToolWindows({});
 }
 

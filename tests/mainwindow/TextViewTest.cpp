@@ -17,8 +17,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -590,8 +590,8 @@ TEST_F(TextViewTest, DecodingUsesTheRecordOfTheFiledBulletin)
     clock.SetStartUtc(QDateTime(QDate(2026, 12, 15), QTime(16, 0), Qt::UTC));
     Start();
     // DBBH 3 degrees further north three hours later: 60 kn.
-    for (const QByteArray text : {QByteArray("BBXX\r\nDBBH 15124 99543 10072 41496 82312 10123=\r\nNNNN"),
-                                  QByteArray("BBXX\r\nDBBH 15154 99573 10072 41496 82312 10123=\r\nNNNN")}) {
+    for (const QByteArray& text : {QByteArray("BBXX\r\nDBBH 15124 99543 10072 41496 82312 10123=\r\nNNNN"),
+                                   QByteArray("BBXX\r\nDBBH 15154 99573 10072 41496 82312 10123=\r\nNNNN")}) {
         WetterData->CurrentMessage = SplitLines(Bulletin("SMDL01", text));
         WetterData->StoreMessage();
     }

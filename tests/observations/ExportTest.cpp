@@ -19,7 +19,7 @@ const QDateTime kReceived(QDate(2026, 12, 15), QTime(19, 0), Qt::UTC);
 QList<ShipObservation> Records()
 {
     QList<ShipObservation> records;
-    for (const QByteArray report : {
+    for (const QByteArray& report : {
              QByteArray("DBBH 15124 99543 10072 41496 82312 10123 20087 40198 22254 00115 20302"), // N E
              QByteArray("DBBH 15184 99553 10082 41496 80000 10110 40190"),                   // N E, later
              QByteArray("ZMFR 15124 99413 31748 41496 89915 10099 40094"),                   // S E

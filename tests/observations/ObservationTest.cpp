@@ -258,9 +258,10 @@ TEST(Observation, EveryCorpusReportDecodes)
             covered += ' ' + line.raw + ' ';
         }
         for (const QByteArray& group : obs.Report.split(' ')) {
-            if (!group.isEmpty())
+            if (!group.isEmpty()) {
                 EXPECT_TRUE(covered.contains(' ' + group + ' ') || covered.contains(' ' + group))
                     << id << ": " << group.constData();
+            }
         }
     }
     EXPECT_EQ(withPosition, reports.size());

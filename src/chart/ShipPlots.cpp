@@ -1,0 +1,97 @@
+#include "chart/ShipPlots.h"
+
+#include "bulletins/PointForecast.h"
+#include "observations/FullDecoding.h"
+#include "observations/Plausibility.h"
+#include "observations/ShipObservation.h"
+#include "platform/Ansi.h"
+
+std::optional<StationPlot> PlotOfObservation(const ShipObservation& obs, TSynop* texts)
+{
+    if (!obs.HasPosition() || obs.Nil)
+        return std::nullopt;
+    StationPlot plot;
+    plot.callSign = FromAnsi(obs.CallSign);
+    plot.timeUtc = obs.TimeUtc;
+    plot.position = GeoPoint{*obs.LatitudeDeg, *obs.LongitudeDeg};
+    switch (obs.WindDirection) {
+    case DirectionKind::Calm:
+        plot.calm = true;
+        break;
+    case DirectionKind::Variable:
+        plot.windVariable = true;
+        break;
+    case DirectionKind::Degrees:
+        plot.windDirection = obs.WindDirectionDeg;
+        break;
+    case DirectionKind::Missing:
+        break;
+    }
+    plot.windKnots = obs.WindSpeedKn;
+    if (plot.windKnots && *plot.windKnots == 0)
+        plot.calm = true;
+    plot.pressureHpa = obs.SeaLevelPressureHpa;
+    if (obs.TendencyCode >= '0' && obs.TendencyCode <= '8')
+        plot.tendencyCode = obs.TendencyCode - '0';
+    plot.tendencyHpa = obs.PressureChangeHpa;
+    plot.airTempC = obs.AirTempC;
+    plot.dewPointC = obs.DewPointC;
+    plot.waveHeightM = obs.WaveHeightM();
+    if (obs.TotalCloudCode >= '0' && obs.TotalCloudCode <= '9')
+        plot.cloudOktas = obs.TotalCloudCode - '0';
+    plot.raw = obs.Report;
+    if (texts) {
+        for (const DecodedLine& line : FullDecoding(*texts, obs)) {
+            if (line.kind == DecodedLine::Doubtful)
+                plot.flags.append(FromAnsi(line.text));
+            else
+                plot.lines.append(FromAnsi(line.text));
+        }
+    } else {
+        for (const ObsFlag flag : obs.Flags)
+            plot.flags.append(QString::fromLatin1(FlagName(flag)));
+    }
+    return plot;
+}
+
+std::vector<StationPlot> PlotsOfObservations(const QList<ShipObservation>& records, TSynop* texts)
+{
+    std::vector<StationPlot> plots;
+    plots.reserve(size_t(records.size()));
+    for (const ShipObservation& obs : records) {
+        if (std::optional<StationPlot> plot = PlotOfObservation(obs, texts))
+            plots.push_back(std::move(*plot));
+    }
+    return plots;
+}
+
+ForecastSet ForecastOfReading(const bulletins::PointForecast& forecast)
+{
+    ForecastSet set;
+    const bulletins::Heading& head = forecast.Head;
+    if (head.Present())
+        set.heading = FromAnsi(head.Type + ' ' + head.Office + ' ' + head.Time);
+    for (const bulletins::ForecastPoint& point : forecast.Points) {
+        if (!point.Latitude || !point.Longitude)
+            continue; // nowhere to draw it
+        ForecastPoint drawn;
+        drawn.name = FromAnsi(point.Name);
+        drawn.position = GeoPoint{*point.Latitude, *point.Longitude};
+        for (const bulletins::PointStep& row : point.Steps) {
+            ForecastStep step;
+            step.timeUtc = row.Utc;
+            step.raw = FromAnsi(row.Text);
+            step.when = step.raw.section(QLatin1Char(':'), 0, 0).trimmed();
+            step.direction = FromAnsi(row.Directions);
+            step.directionDegrees = DirectionDegrees(step.direction);
+            step.meanBft = row.MeanMax ? row.MeanMax : row.MeanMin;
+            step.gustBft = row.GustMax ? row.GustMax : row.GustMin;
+            step.waveM = row.WaveM;
+            step.weather = FromAnsi(row.Weather);
+            step.cut = row.State != bulletins::StepState::Complete;
+            drawn.steps.append(step);
+        }
+        set.points.append(drawn);
+    }
+    return set;
+}
