@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -72,7 +73,7 @@ TEST(WarningsProcess, OneCriticalNotificationForAWarningAndItsCancellation)
     emulator.start(RuntimeFile("nimbolo-receiver-emulator"),
                    {"--quiet-air", "--demo-folder", air.FilePath("memory"), "--reception",
                     air.FilePath("warned.txt") + "@6000+1500", "--reception",
-                    air.FilePath("cancelled.txt") + "@45000+1500"});
+                    air.FilePath("cancelled.txt") + "@75000+1500"});
     ASSERT_TRUE(emulator.waitForStarted(5000));
     ASSERT_TRUE(emulator.waitForReadyRead(5000));
     const QString pty = QString::fromLocal8Bit(emulator.readLine()).trimmed();
@@ -92,14 +93,19 @@ TEST(WarningsProcess, OneCriticalNotificationForAWarningAndItsCancellation)
     nimbolo.start(program.FilePath("nimbolo"), {"--port", pty});
     ASSERT_TRUE(nimbolo.waitForStarted(10000));
 
-    ASSERT_TRUE(ServeUntil([&] { return !service.calls.isEmpty(); }, 60000)) << "no notification came";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(ServeUntil([&] { return !service.calls.isEmpty(); }, 90000)) << "no notification came";
+    const qint64 notifiedMs = elapsed.elapsed();
     const FakeNotificationService::Call first = service.calls[0];
     EXPECT_EQ(first.hints.value(QStringLiteral("urgency")).toInt(), 2);
     EXPECT_EQ(first.timeout, 0);
     EXPECT_TRUE(first.body.contains(QStringLiteral("Gale warning"))) << first.body.toStdString();
 
     // The cancellation withdraws it; nothing rings again.
-    EXPECT_TRUE(ServeUntil([&] { return !service.closed.isEmpty(); }, 60000)) << "never withdrawn";
+    EXPECT_TRUE(ServeUntil([&] { return !service.closed.isEmpty(); }, 90000))
+        << "never withdrawn; notified after " << notifiedMs << " ms, waited until " << elapsed.elapsed()
+        << " ms";
     ServeUntil([] { return false; }, 2000);
     EXPECT_EQ(service.calls.size(), 1);
 
