@@ -11,6 +11,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "notify/DesktopNotifier.h"
+#include "observations/CoastlineMask.h"
 #include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
@@ -80,6 +81,10 @@ int main(int argc, char* argv[])
 
     // The ship observations: every bulletin the store files feeds them.
     ObservationService observations(Synop);
+    // The land check on the chart's coastlines, where they are installed.
+    const CoastlineMask coastlines(TheLandData());
+    if (coastlines.Available())
+        observations.SetLandMask(&coastlines);
     formOptions.Observations = &observations;
     formOptions.FiledListeners.push_back([&observations](const FiledMessage& filed) {
         observations.AddBulletin(filed.Lines, filed.ReceivedUtc);

@@ -128,11 +128,6 @@ TEST(ExportTool, SinceAndStatuses)
     EXPECT_EQ(QJsonDocument::fromJson(none.out).object().value("features").toArray().size(), 0);
     EXPECT_TRUE(none.err.contains("no ship observations"));
 
-    const ToolRun history = RunTool({QStringLiteral("--format"), QStringLiteral("gpx")});
-    EXPECT_EQ(history.status, 3);
-    EXPECT_TRUE(history.err.contains("no history is available yet")) << history.err.constData();
-    EXPECT_TRUE(history.out.isEmpty());
-
     struct Case
     {
         QStringList arguments;
@@ -155,4 +150,38 @@ TEST(ExportTool, SinceAndStatuses)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
     }
     EXPECT_EQ(RunTool({QStringLiteral("--help")}).status, 0);
+}
+
+// Without files, the ship reports of the program's own history: none yet is
+// status 3; once bulletins are in it, their observations.
+TEST(ExportTool, WithoutFilesTheHistory)
+{
+    TempFolder program; // a program folder of its own, so its history is too
+    for (const char* name : {"nimbolo-export", "nimbolo-history", "English.srf"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/") + QLatin1String(name),
+                                program.FilePath(QLatin1String(name))));
+    auto run = [&program](const QString& tool, const QStringList& arguments) {
+        QProcess process;
+        process.start(program.FilePath(tool), arguments);
+        process.waitForFinished(30000);
+        return ToolRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                       process.readAllStandardOutput(), process.readAllStandardError()};
+    };
+    const ToolRun none =
+        run(QStringLiteral("nimbolo-export"), {QStringLiteral("--format"), QStringLiteral("csv")});
+    EXPECT_EQ(none.status, 3);
+    EXPECT_TRUE(none.err.contains("no history to read")) << none.err.constData();
+    EXPECT_TRUE(none.out.isEmpty());
+
+    TempFolder files;
+    const ToolRun imported =
+        run(QStringLiteral("nimbolo-history"),
+            {QStringLiteral("import"), WriteFile(files, QStringLiteral("bulletins.txt"), kBulletins)});
+    ASSERT_EQ(imported.status, 0) << imported.err.constData();
+    const ToolRun fromHistory =
+        run(QStringLiteral("nimbolo-export"), {QStringLiteral("--format"), QStringLiteral("csv")});
+    EXPECT_EQ(fromHistory.status, 0) << fromHistory.err.constData();
+    // DDWN, DBBH (in both bulletins, one record) and ZMFR, after the head.
+    EXPECT_EQ(fromHistory.out.count("\r\n"), 4) << fromHistory.out.constData();
+    EXPECT_TRUE(fromHistory.out.contains("\r\nZMFR,"));
 }

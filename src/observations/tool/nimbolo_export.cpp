@@ -1,6 +1,8 @@
 // nimbolo-export: the ship observations of bulletin files as GPX, KML,
 // GeoJSON or CSV, for chart plotters, maps and spreadsheets.
+#include "history/HistoryReader.h"
 #include "observations/AtomicFile.h"
+#include "observations/CoastlineMask.h"
 #include "observations/Export.h"
 #include "observations/ObservationBuilder.h"
 #include "observations/ObservationStore.h"
@@ -164,9 +166,13 @@ int main(int argc, char* argv[])
         if (!filter.since.isValid())
             return Fail(2, QStringLiteral("cannot read the time ") + since, true);
     }
+    // Without files, the ship reports of the program's history; read only,
+    // so a running program's writing goes on undisturbed.
+    THistoryReader history;
     if (inputs.isEmpty()) {
-        // The history database is not part of this program yet.
-        return Fail(3, QStringLiteral("no history is available yet; give the bulletin files to export"));
+        const QString db = ChooseDataFolder(ProgramFolderPath()) + QStringLiteral("history.sqlite");
+        if (!QFileInfo::exists(db) || !history.Open(db))
+            return Fail(3, QStringLiteral("no history to read at ") + db);
     }
 
     TSynop texts(ProgramFolderPath());
@@ -175,13 +181,29 @@ int main(int argc, char* argv[])
         return Fail(2, QStringLiteral("no decoder texts %1.srf in %2").arg(language, ProgramFolderPath()));
 
     ObservationStore store(1 << 30);
+    // The land check where the chart's coastlines are installed.
+    const CoastlineMask coastlines(TheLandData());
+    const LandMask* land = coastlines.Available() ? &coastlines : nullptr;
+    store.SetLandMask(land);
     for (const QString& input : std::as_const(inputs)) {
         QByteArray content;
         QDateTime written;
         if (!ReadInput(input, content, written))
             return Fail(2, QStringLiteral("cannot read ") +
                                (input == QLatin1String("-") ? QStringLiteral("standard input") : input));
-        store.Add(ObservationsFromBulletin(content, written));
+        store.Add(ObservationsFromBulletin(content, written, land));
+    }
+    if (history.IsOpen()) {
+        HistoryFilter bulletins;
+        bulletins.FromUtc =
+            filter.since.isValid() ? filter.since.addDays(-1) : QDateTime(); // reports precede their bulletin
+        const bool read = history.ForEach(bulletins, [&store, land](const HistoryEntry& e) {
+            if (e.Text.contains("BBXX"))
+                store.Add(ObservationsFromBulletin(e.Text, e.FirstReceivedUtc, land));
+            return true;
+        });
+        if (!read)
+            return Fail(3, QStringLiteral("cannot read the history: ") + history.LastError().text());
     }
     const QList<ShipObservation> records = FilterObservations(store.Records(), filter);
     const QByteArray bytes = ExportObservations(records, *format, &texts);
