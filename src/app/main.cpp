@@ -10,6 +10,7 @@
 #include "historyview/HistoryIcon.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
+#include "notify/DesktopNotifier.h"
 #include "observations/CoastlineMask.h"
 #include "observations/ObservationService.h"
 #include "platform/Clock.h"
@@ -23,6 +24,14 @@
 #include "tools/MemConf.h"
 #include "tools/SelLang.h"
 #include "translation/Localize.h"
+#include "warnings/AlarmRinger.h"
+#include "warnings/WarningBoard.h"
+#include "warningsview/AlarmBanner.h"
+#include "warningsview/AlarmTray.h"
+#include "warningsview/ChartMarks.h"
+#include "warningsview/WarningsForm.h"
+#include "warningsview/WarningsIcon.h"
+#include "warningsview/WarningsWords.h"
 #include "widgets/ToolkitLanguage.h"
 
 #include <QApplication>
@@ -105,6 +114,48 @@ int main(int argc, char* argv[])
     };
     formOptions.HistoryIcon = HistoryIcon();
 
+    // The warnings board: every WODL45 and warning bulletin filed feeds it;
+    // its banner sits in the main window, its notification on the desktop.
+    warnings::WarningBoard board;
+    formOptions.FiledListeners.push_back([&board](const FiledMessage& filed) { board.AddFiled(filed); });
+    formOptions.ReceiverAttached = [&board](bool attached) { board.SetReceiverAttached(attached); };
+    std::unique_ptr<TWarningsForm> warningsForm;
+    const auto showWarnings = [&warningsForm, &board] {
+        if (!warningsForm)
+            warningsForm = std::make_unique<TWarningsForm>(board);
+        warningsForm->ShowAndRaise();
+    };
+    formOptions.ShowWarnings = showWarnings;
+    formOptions.WarningsIcon = WarningsIcon();
+    auto* banner = new TAlarmBanner(board); // the main window takes it over
+    banner->OnShow = showWarnings;
+    formOptions.Banner = banner;
+    DesktopNotifier desktop;
+    desktop.OnShow = showWarnings;
+    const auto labelNotification = [&desktop] {
+        desktop.SetActionLabels(WarnWord::T("Warnings.Acknowledge"), WarnWord::T("Warnings.Show"));
+    };
+    labelNotification();
+    warnings::AlarmRinger ringer(board, desktop, [](const QList<warnings::Alarm>& alarms) {
+        QStringList lines;
+        for (const warnings::Alarm& alarm : alarms)
+            lines.append(WarnWord::AlarmLine(alarm));
+        return std::pair{WarnWord::T("Warnings.NotifySummary"), lines.join(QLatin1Char('\n'))};
+    });
+    TAlarmTray tray(board);
+    tray.OnShow = showWarnings;
+    formOptions.LanguageChanged = [&] {
+        banner->Retranslate();
+        tray.Refill();
+        labelNotification();
+        if (warningsForm)
+            warningsForm->Retranslate();
+    };
+    // Freshness and the repeat of the notification move with the clock.
+    QTimer warningClock;
+    QObject::connect(&warningClock, &QTimer::timeout, &ringer, &warnings::AlarmRinger::Tick);
+    warningClock.start(30 * 1000);
+
     auto mainForm = std::make_unique<TMainForm>(formOptions);
     MainForm = mainForm.get();
     const ToolHooks hooks = mainForm->ToolWindowHooks();
@@ -113,7 +164,10 @@ int main(int argc, char* argv[])
     auto tickerForm = std::make_unique<TTickerForm>(hooks);
     auto formLangSel = std::make_unique<TFormLangSel>(hooks);
     auto firmwareHardware = std::make_unique<TFirmwareHardware>(hooks);
-    auto chartForm = std::make_unique<TChartForm>(ChartSourcesFor(observations, Synop, newestForecast));
+    ChartSources chartSources = ChartSourcesFor(observations, Synop, newestForecast);
+    chartSources.warnings = [&board] { return ChartMarks(board); };
+    auto chartForm = std::make_unique<TChartForm>(chartSources);
+    QObject::connect(&board, &warnings::WarningBoard::Changed, &chartRefresh, qOverload<>(&QTimer::start));
     QObject::connect(&chartRefresh, &QTimer::timeout, chartForm.get(), [chart = chartForm.get()] {
         if (chart->isVisible())
             chart->Refresh();
@@ -132,6 +186,7 @@ int main(int argc, char* argv[])
     aboutForm.reset();
     memoryConfig.reset();
     historyForm.reset();
+    warningsForm.reset();
     mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
     history.reset();

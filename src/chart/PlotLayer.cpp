@@ -3,6 +3,7 @@
 #include "chart/ChartStyle.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSet>
 
@@ -62,6 +63,28 @@ void PlotLayer::SetPlots(std::vector<StationPlot> plots)
     plots_ = std::move(plots);
     texts_.clear();
     textsValid_ = false;
+    symbols_.clear();
+}
+
+const QImage& PlotLayer::SymbolOf(int index, const PlotMetrics& m, qreal pixelRatio) const
+{
+    if (symbolRadius_ != m.radius || symbolRatio_ != pixelRatio || symbols_.size() != plots_.size()) {
+        symbols_.assign(plots_.size(), QImage());
+        symbolRadius_ = m.radius;
+        symbolRatio_ = pixelRatio;
+    }
+    QImage& image = symbols_[size_t(index)];
+    if (image.isNull()) {
+        // Room for the longest barb with its pennants on every side.
+        const double half = m.radius + m.shaft + m.barb + 4 * m.radius / 4.5;
+        const int side = int(std::ceil(2 * half * pixelRatio));
+        image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(pixelRatio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PaintPlotSymbol(painter, QPointF(half, half), plots_[size_t(index)], m, false);
+    }
+    return image;
 }
 
 bool PlotLayer::PassesAge(const StationPlot& plot, const QDateTime& now, int maxAgeHours) const
@@ -218,8 +241,20 @@ void PlotLayer::Paint(QPainter& painter, const PlotLayout& layout, const PlotMet
         }
     }
     // Oldest first, so the newest lies on top.
-    for (auto it = layout.placed.rbegin(); it != layout.placed.rend(); ++it)
-        PaintPlotSymbol(painter, it->centre, plots_[size_t(it->index)], m, it->index == selected);
+    // On the screen each symbol is drawn once and then copied; paper and
+    // PDF get the drawing itself.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                        painter.worldTransform().type() <= QTransform::TxTranslate;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (auto it = layout.placed.rbegin(); it != layout.placed.rend(); ++it) {
+        if (!raster || it->index == selected) {
+            PaintPlotSymbol(painter, it->centre, plots_[size_t(it->index)], m, it->index == selected);
+            continue;
+        }
+        const QImage& symbol = SymbolOf(it->index, m, ratio);
+        const QSizeF size = QSizeF(symbol.size()) / ratio;
+        painter.drawImage(it->centre - QPointF(size.width() / 2, size.height() / 2), symbol);
+    }
 
     painter.setFont(font);
     const QFontMetricsF metrics(font);

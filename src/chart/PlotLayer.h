@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStaticText>
 
+#include <QImage>
+
 #include <vector>
 
 // One plot as laid out for a picture.
@@ -63,9 +65,15 @@ private:
         QList<QStaticText> shaped;
     };
     const Texts& TextsOf(int index, const QFont& font) const;
+    // The symbol of a plot (circle, cloud cover, barb) drawn once into an
+    // image for the screen: a redraw after a pan only copies it.
+    const QImage& SymbolOf(int index, const PlotMetrics& metrics, qreal pixelRatio) const;
 
     std::vector<StationPlot> plots_;
     mutable std::vector<Texts> texts_;
     mutable QFont textFont_;
     mutable bool textsValid_ = false;
+    mutable std::vector<QImage> symbols_;
+    mutable double symbolRadius_ = 0;
+    mutable qreal symbolRatio_ = 0;
 };

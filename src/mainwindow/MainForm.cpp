@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -107,7 +108,18 @@ void TMainForm::CreateComponents()
     Splitter1->addWidget(Memo);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    setCentralWidget(Splitter1);
+    if (options_.Banner) {
+        // The banner above the list and the text; not modal, the poll loop runs on.
+        auto* central = new QWidget;
+        auto* column = new QVBoxLayout(central);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(options_.Banner);
+        column->addWidget(Splitter1, 1);
+        setCentralWidget(central);
+    } else {
+        setCentralWidget(Splitter1);
+    }
     ApplyListWidth(listWidth_);
 
     StatusBar = new QStatusBar;
@@ -150,6 +162,9 @@ void TMainForm::CreateMenus()
     HistoryMenuItem = MenuItemDatei->addAction(QString());
     HistoryMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     HistoryMenuItem->setVisible(bool(options_.ShowHistory));
+    WarningsMenuItem = MenuItemDatei->addAction(QString());
+    WarningsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    WarningsMenuItem->setVisible(bool(options_.ShowWarnings));
     // The chart window; enabled once the composition root hands one over.
     ChartMenuItem = MenuItemDatei->addAction(QString());
     ChartMenuItem->setEnabled(false);
@@ -231,6 +246,14 @@ void TMainForm::CreateToolBar()
         HistoryToolButton->setIconSize(QSize(16, 16));
         ToolBar->insertWidget(ToolButton1, HistoryToolButton);
     }
+    if (options_.ShowWarnings) {
+        WarningsToolButton = new QToolButton;
+        WarningsToolButton->setObjectName(QStringLiteral("WarningsToolButton"));
+        WarningsToolButton->setAutoRaise(true);
+        WarningsToolButton->setIcon(options_.WarningsIcon);
+        WarningsToolButton->setIconSize(QSize(16, 16));
+        ToolBar->insertWidget(ToolButton1, WarningsToolButton);
+    }
     ToolBar->addSeparator();
     ChartToolButton = button("ChartToolButton", kImageHelp);
     ChartToolButton->setEnabled(false);
@@ -253,6 +276,10 @@ void TMainForm::ConnectHandlers()
     if (options_.ShowHistory) {
         connect(HistoryMenuItem, &QAction::triggered, this, [this] { options_.ShowHistory(); });
         connect(HistoryToolButton, &QToolButton::clicked, this, [this] { options_.ShowHistory(); });
+    }
+    if (options_.ShowWarnings) {
+        connect(WarningsMenuItem, &QAction::triggered, this, [this] { options_.ShowWarnings(); });
+        connect(WarningsToolButton, &QToolButton::clicked, this, [this] { options_.ShowWarnings(); });
     }
 
     connect(SpeichernMenuItem, &QAction::triggered, this, &TMainForm::SpeichernMenuItemClick);
@@ -589,6 +616,9 @@ void TMainForm::UpdateCaptions()
         button->setToolTip(PlainToolTip(Translate(QLatin1String(key))));
     if (HistoryToolButton)
         HistoryToolButton->setToolTip(PlainToolTip(Translate(QStringLiteral("MainForm.HistoryToolButton"))));
+    if (WarningsToolButton)
+        WarningsToolButton->setToolTip(
+            PlainToolTip(Translate(QStringLiteral("MainForm.WarningsToolButton"))));
 
     // Menu captions keep their "&" as the mnemonic marker.
     const std::pair<QAction*, const char*> captions[] = {
@@ -597,6 +627,7 @@ void TMainForm::UpdateCaptions()
         {SpeichernMenuItem, "MainMenu.SpeichernMenuItem"},
         {DruckenMenuItem, "MainMenu.DruckenMenuItem"},
         {HistoryMenuItem, "MainMenu.HistoryMenuItem"},
+        {WarningsMenuItem, "MainMenu.WarningsMenuItem"},
         {DeleteAllMessageMenuItem, "MainMenu.DeleteAllMessageMenuItem"},
         {BeendenMenuItem, "MainMenu.BeendenMenuItem"},
         {NimboloMenuItem->menuAction(), "MainMenu.NimboloMenuItem"},

@@ -89,6 +89,16 @@ struct MainFormOptions
     // Opens the History window; without it the window has no history command.
     std::function<void()> ShowHistory;
     QIcon HistoryIcon;
+    // Opens the Warnings window; without it there is no warnings command.
+    std::function<void()> ShowWarnings;
+    QIcon WarningsIcon;
+    // Shown above the list and the text (the warnings' alarm banner); the
+    // window takes it over. It shows and hides itself.
+    QWidget* Banner = nullptr;
+    // Told when the receiver comes (true) and goes (false).
+    std::function<void(bool)> ReceiverAttached;
+    // Told after the language changed, for windows the main window does not own.
+    std::function<void()> LanguageChanged;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -224,6 +234,7 @@ public:
     QAction* ToolButton4 = nullptr;
     QToolButton* HilfeToolButton = nullptr;
     QToolButton* HistoryToolButton = nullptr;
+    QToolButton* WarningsToolButton = nullptr;
     TListBox* ListBox = nullptr;
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
@@ -247,6 +258,7 @@ public:
     QAction* OeffnenMenuItem = nullptr;
     QAction* DruckenMenuItem = nullptr;
     QAction* HistoryMenuItem = nullptr;
+    QAction* WarningsMenuItem = nullptr;
     QAction* N4 = nullptr;
     QAction* DeleteAllMessageMenuItem = nullptr;
     QAction* N1 = nullptr;

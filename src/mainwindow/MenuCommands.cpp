@@ -178,6 +178,8 @@ void TMainForm::SpracheWhlenMenuItemClick()
         Tools.FormLangSel->UpdateCaptions();
     if (Tools.AboutForm)
         Tools.AboutForm->UpdateCaptions();
+    if (options_.LanguageChanged)
+        options_.LanguageChanged();
 }
 
 void TMainForm::InfoMenuItemClick()

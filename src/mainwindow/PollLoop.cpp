@@ -107,6 +107,9 @@ void TMainForm::FirstSeenSteps()
     BeginReceiverWait();
     const int type = WetterData->ReadDataNimbolo(*this);
     EndReceiverWait();
+    // Told after the read-out: what the memory held is filed by then.
+    if (options_.ReceiverAttached)
+        options_.ReceiverAttached(true);
     UnProtectWindow(); // the receiver is here: everything opens, the start phase's locks too
 
     ShowStoredType(type);
@@ -121,6 +124,8 @@ void TMainForm::FirstSeenSteps()
 void TMainForm::LostSteps()
 {
     Connected = false;
+    if (options_.ReceiverAttached)
+        options_.ReceiverAttached(false);
     ReceivingType = -1;
     SetStatusText(Translate(QStringLiteral("MainForm.NoUnit")));
     WetterData->PowerState = 0;

@@ -1,0 +1,527 @@
+#include "warnings/WarningBoard.h"
+
+#include "bulletins/Bulletin.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "store/WetterData.h"
+
+#include <algorithm>
+
+using namespace bulletins;
+
+namespace warnings {
+
+namespace {
+const QByteArray kWodl45 = "WODL45";
+constexpr qint64 kUnknownAfterSeconds = 12 * 3600;
+constexpr qint64 kRecentSeconds = 24 * 3600;
+// A WODL45 whose own time lies this close before a slot serves it.
+constexpr qint64 kSlotLeadSeconds = 30 * 60;
+constexpr int kKeptBulletinAcks = 64;
+constexpr int kKeptBulletins = 200;
+
+const QString kAreasValue = QStringLiteral("WarningAreas");
+const QString kAcksValue = QStringLiteral("WarningAcks");
+const QString kBulletinAcksValue = QStringLiteral("WarningBulletinAcks");
+const QString kStaleAckValue = QStringLiteral("WarningUnknownAck");
+const QString kRepeatValue = QStringLiteral("WarningRepeatMinutes");
+// Stored for a choice of no area at all (an empty value reads as missing).
+const QString kNoArea = QStringLiteral("-");
+
+Arrival ArrivalOf(FilingSource source)
+{
+    switch (source) {
+    case FilingSource::NewMessage:
+        return Arrival::Live;
+    case FilingSource::ReadOut:
+        return Arrival::ReadOut;
+    case FilingSource::Archive:
+        break;
+    }
+    return Arrival::Archive;
+}
+
+// The alarm key of the unknown state names the snapshot it stood on, so a
+// later one that goes stale rings again.
+QByteArray StaleKey(const QDateTime& snapshotUtc)
+{
+    return "STALE:" +
+           (snapshotUtc.isValid() ? QByteArray::number(snapshotUtc.toSecsSinceEpoch()) : QByteArray("none"));
+}
+
+Change Compare(const AreaRow* before, const AreaRow& now)
+{
+    const bool quietBefore = !before || before->State == Status::None;
+    const bool quietNow = now.State == Status::None;
+    if (quietNow)
+        return quietBefore ? Change::Unchanged : Change::Cancelled;
+    if (quietBefore)
+        return Change::New;
+    const int was = LevelRank(before->State, before->Strength);
+    const int is = LevelRank(now.State, now.Strength);
+    return is > was ? Change::Raised : is < was ? Change::Lowered : Change::Unchanged;
+}
+
+// Whether an acknowledgement of level rank acked still covers rank now:
+// a lower or equal known level does, an unknown one only an unknown one.
+bool Covers(int acked, int now)
+{
+    const int unknown = LevelRank(Status::Unknown, Level::Unknown);
+    if (acked == unknown || now == unknown)
+        return acked == now;
+    return now <= acked;
+}
+int TotalMissed(const ReceptionHealth& health)
+{
+    int total = 0;
+    for (const TypeHealth& h : health.Report(TheClock().NowUtc()))
+        total += h.Missed;
+    return total;
+}
+} // namespace
+
+int LevelRank(Status state, Level level)
+{
+    if (state == Status::None)
+        return 0;
+    if (state == Status::Unknown)
+        return 5;
+    switch (level) {
+    case Level::None:
+        return 0;
+    case Level::StrongWind:
+        return 1;
+    case Level::Gale:
+        return 2;
+    case Level::Storm:
+        return 3;
+    case Level::Hurricane:
+        return 4;
+    case Level::Unknown:
+        break;
+    }
+    return 5;
+}
+
+QByteArray ChangeName(Change change)
+{
+    switch (change) {
+    case Change::New:
+        return "new";
+    case Change::Raised:
+        return "raised";
+    case Change::Lowered:
+        return "lowered";
+    case Change::Cancelled:
+        return "cancelled";
+    case Change::Unchanged:
+        break;
+    }
+    return "unchanged";
+}
+
+QByteArray FreshnessName(Freshness state)
+{
+    switch (state) {
+    case Freshness::Current:
+        return "current";
+    case Freshness::Overdue:
+        return "overdue";
+    case Freshness::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+WarningBoard::WarningBoard()
+{
+    // Before any bulletin every area is unknown, never "none".
+    for (const Place& place : Gazetteer()) {
+        if (place.Kind == PlaceKind::ForecastSeaArea)
+            continue;
+        AreaRow row;
+        row.Id = place.Id;
+        row.English = place.English;
+        row.SeaArea = place.Kind == PlaceKind::WarningSeaArea;
+        rows_.append(row);
+    }
+    LoadSettings();
+}
+
+void WarningBoard::AddFiled(const FiledMessage& message)
+{
+    if (message.Type < 1 || message.Type > kTypeCount)
+        return;
+    Add(message.Lines, QByteArray(TypeHeadings[message.Type]), ArrivalOf(message.Source),
+        message.ReceivedUtc);
+}
+
+void WarningBoard::Add(const QList<QByteArray>& lines, const QByteArray& type, Arrival arrival,
+                       const QDateTime& receivedUtc)
+{
+    health_.Note(type, arrival, receivedUtc);
+    if (type == kWodl45) {
+        const BulletinText text = SplitBulletin(lines, receivedUtc);
+        // Older by its heading than what the board holds: not worth reading.
+        if (hasSnapshot_ && text.Head.Utc.isValid() && text.Head.Utc <= snapshotUtc_) {
+            Publish();
+            return;
+        }
+        const Wodl45Reading reading = ReadWodl45(text);
+        const QDateTime when = reading.Head.Utc.isValid() ? reading.Head.Utc : receivedUtc;
+        // Order by the bulletin's own time: an older one arriving later (the
+        // memory read-out) or the same one again changes nothing.
+        if (!hasSnapshot_ || (when.isValid() && when > snapshotUtc_))
+            TakeSnapshot(reading, when);
+    } else if (IsUnreadWarningType(type)) {
+        AddWarningBulletin(lines, type, receivedUtc);
+    }
+    Publish();
+}
+
+void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& when)
+{
+    const bool first = !hasSnapshot_;
+    const QList<AreaRow> previous = rows_;
+    const QByteArray heading = reading.Head.Present()
+                                   ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
+                                   : QByteArray("WODL45");
+    QList<AreaRow> rows;
+    auto fill = [&](AreaRow row, const QDateTime& since) {
+        const AreaRow* old = nullptr;
+        for (const AreaRow& p : previous) {
+            if (p.Id == row.Id)
+                old = &p;
+        }
+        row.Delta = Compare(first ? nullptr : old, row);
+        const bool same = old && !first && old->State == row.State &&
+                          LevelRank(old->State, old->Strength) == LevelRank(row.State, row.Strength);
+        row.SinceUtc = same && old->SinceUtc.isValid() ? old->SinceUtc : since;
+        rows.append(row);
+    };
+    for (const SeaAreaReading& sea : reading.Sea) {
+        AreaRow row;
+        row.Id = sea.Where->Id;
+        row.English = sea.Where->English;
+        row.SeaArea = true;
+        row.State = sea.State;
+        row.Strength = sea.Strength;
+        row.Mean = sea.MeanMax;
+        row.Source = heading;
+        row.Text = sea.Text;
+        row.Doubt = sea.Doubt;
+        fill(row, when);
+    }
+    for (const CoastReading& coast : reading.Coasts) {
+        const QDateTime issued = coast.Issued.Utc.isValid() ? coast.Issued.Utc : when;
+        const QByteArray source = coast.Number ? "NR. " + QByteArray::number(*coast.Number) : heading;
+        for (const SectionReading& section : coast.Sections) {
+            AreaRow row;
+            row.Id = section.Where->Id;
+            row.English = section.Where->English;
+            row.State = section.State;
+            row.Strength = section.Strength;
+            row.Mean = section.MeanMax;
+            row.Gust = section.GustMax;
+            row.Source = source;
+            // A quiet section of a found block shows the block's sentence.
+            row.Text = section.Listed ? section.Text : coast.Body;
+            row.Doubt = section.Doubt;
+            fill(row, issued);
+        }
+    }
+    rows_ = rows;
+    snapshot_ = reading;
+    snapshotUtc_ = when;
+    hasSnapshot_ = true;
+    cancellationsDismissed_ = false;
+    // An area back to quiet forgets its acknowledgement: the next warning
+    // there rings again.
+    bool dropped = false;
+    for (const AreaRow& row : rows_) {
+        if (row.State == Status::None)
+            dropped |= ackedAreas_.remove(row.Id) > 0;
+    }
+    if (dropped)
+        SaveAcks();
+}
+
+void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type,
+                                      const QDateTime& receivedUtc)
+{
+    WarningBulletin bulletin;
+    bulletin.Type = type;
+    bulletin.ReceivedUtc = receivedUtc;
+    bulletin.Text = lines.join('\n');
+    for (const QByteArray& line : lines) {
+        if (line.contains(type)) {
+            bulletin.Heading = line.trimmed();
+            if (const std::optional<Heading> head = ParseHeading(Fold(bulletin.Heading)))
+                bulletin.IssuedUtc =
+                    ResolveDayHourMinute(head->Day, head->Hour, head->Minute, receivedUtc).toUTC();
+            break;
+        }
+    }
+    bulletin.Key = type + ':' + bulletin.Heading.mid(type.size()).trimmed() + ':' +
+                   QByteArray::number(qChecksum(bulletin.Text));
+    for (const WarningBulletin& known : bulletins_) {
+        if (known.Key == bulletin.Key)
+            return;
+    }
+    bulletins_.prepend(bulletin);
+    std::stable_sort(
+        bulletins_.begin(), bulletins_.end(),
+        [](const WarningBulletin& a, const WarningBulletin& b) { return a.ReceivedUtc > b.ReceivedUtc; });
+    // The window shows the last day; keep a little more than that.
+    const QDateTime limit = TheClock().NowUtc().addSecs(-2 * kRecentSeconds);
+    while (bulletins_.size() > kKeptBulletins ||
+           (bulletins_.size() > 1 && bulletins_.last().ReceivedUtc < limit))
+        bulletins_.removeLast();
+}
+
+QByteArray WarningBoard::SnapshotHeading() const
+{
+    const Heading& head = snapshot_.Head;
+    return head.Present() ? head.Type + ' ' + head.Office + ' ' + head.Time : QByteArray();
+}
+
+Freshness WarningBoard::State() const
+{
+    const QDateTime now = TheClock().NowUtc();
+    if (!hasSnapshot_ || !snapshotUtc_.isValid() || snapshotUtc_.secsTo(now) > kUnknownAfterSeconds)
+        return Freshness::Unknown;
+    const qint64 grace = ReceptionHealth::kGraceMinutes * 60;
+    for (const QDateTime& slot :
+         health_.SlotsBetween(kWodl45, snapshotUtc_.addSecs(kSlotLeadSeconds), now.addSecs(-grace))) {
+        if (health_.AttachedThrough(slot, slot.addSecs(grace)))
+            return Freshness::Overdue;
+    }
+    return Freshness::Current;
+}
+
+QDateTime WarningBoard::NextExpectedUtc() const
+{
+    return health_.NextSlot(kWodl45, TheClock().NowUtc());
+}
+
+QList<WarningBulletin> WarningBoard::RecentWarningBulletins() const
+{
+    // By the bulletin's own time where it has one: the memory read-out brings
+    // old ones with a reception time of now.
+    const QDateTime limit = TheClock().NowUtc().addSecs(-kRecentSeconds);
+    QList<WarningBulletin> recent;
+    for (const WarningBulletin& b : bulletins_) {
+        if ((b.IssuedUtc.isValid() ? b.IssuedUtc : b.ReceivedUtc) >= limit)
+            recent.append(b);
+    }
+    return recent;
+}
+
+void WarningBoard::SetReceiverAttached(bool attached)
+{
+    settled_ = true;
+    health_.SetAttached(attached, TheClock().NowUtc());
+    Publish();
+}
+
+void WarningBoard::Tick()
+{
+    settled_ = true;
+    // Counting the missed slots is the dearest look: once a tick, not per bulletin.
+    const int missed = TotalMissed(health_);
+    const bool missedChanged = missed != lastMissed_;
+    lastMissed_ = missed;
+    // Missed slots drop out of the day's window: dismissed ones with them.
+    missedDismissed_ = std::min(missedDismissed_, missed);
+    if (State() != lastState_ || ActiveAlarms() != lastAlarms_ || missedChanged)
+        Publish();
+}
+
+QList<TypeHealth> WarningBoard::MissedReception() const
+{
+    QList<TypeHealth> missed;
+    int total = 0;
+    for (const TypeHealth& h : health_.Report(TheClock().NowUtc())) {
+        if (h.Missed > 0)
+            missed.append(h);
+        total += h.Missed;
+    }
+    return total > missedDismissed_ ? missed : QList<TypeHealth>();
+}
+
+void WarningBoard::DismissMissedReception()
+{
+    missedDismissed_ = TotalMissed(health_);
+    emit Changed();
+}
+
+QList<Alarm> WarningBoard::ActiveAlarms() const
+{
+    QList<Alarm> alarms;
+    if (settled_ && State() == Freshness::Unknown) {
+        const QByteArray key = StaleKey(hasSnapshot_ ? snapshotUtc_ : QDateTime());
+        if (ackedStale_ != key)
+            alarms.append({Alarm::Kind::StateUnknown, key, {}, Status::Unknown, Level::Unknown, {}});
+    }
+    // An old snapshot's warnings are no news: the unknown state above is.
+    if (hasSnapshot_ && State() != Freshness::Unknown) {
+        for (const AreaRow& row : rows_) {
+            if (row.State == Status::None || !IsMine(row.Id))
+                continue;
+            const auto acked = ackedAreas_.constFind(row.Id);
+            if (acked != ackedAreas_.cend() && Covers(*acked, LevelRank(row.State, row.Strength)))
+                continue;
+            alarms.append({Alarm::Kind::AreaWarning, row.Id, row.Id, row.State, row.Strength, row.Text});
+        }
+    }
+    for (const WarningBulletin& b : RecentWarningBulletins()) {
+        if (!ackedBulletins_.contains(b.Key))
+            alarms.append({Alarm::Kind::WarningBulletin, b.Key, {}, Status::Unknown, Level::Unknown, b.Text});
+    }
+    return alarms;
+}
+
+void WarningBoard::Acknowledge(const QByteArray& key)
+{
+    for (const Alarm& alarm : ActiveAlarms()) {
+        if (alarm.Key != key)
+            continue;
+        switch (alarm.What) {
+        case Alarm::Kind::AreaWarning:
+            ackedAreas_.insert(alarm.AreaId, LevelRank(alarm.State, alarm.Strength));
+            break;
+        case Alarm::Kind::StateUnknown:
+            ackedStale_ = alarm.Key;
+            break;
+        case Alarm::Kind::WarningBulletin:
+            ackedBulletins_.append(alarm.Key);
+            while (ackedBulletins_.size() > kKeptBulletinAcks)
+                ackedBulletins_.removeFirst();
+            break;
+        }
+    }
+    SaveAcks();
+    Publish();
+}
+
+void WarningBoard::AcknowledgeAll()
+{
+    for (const Alarm& alarm : ActiveAlarms())
+        Acknowledge(alarm.Key);
+}
+
+QList<AreaRow> WarningBoard::Cancellations() const
+{
+    QList<AreaRow> cancelled;
+    if (cancellationsDismissed_)
+        return cancelled;
+    for (const AreaRow& row : rows_) {
+        if (row.Delta == Change::Cancelled && IsMine(row.Id))
+            cancelled.append(row);
+    }
+    return cancelled;
+}
+
+void WarningBoard::DismissCancellations()
+{
+    if (cancellationsDismissed_)
+        return;
+    cancellationsDismissed_ = true;
+    emit Changed();
+}
+
+void WarningBoard::SetMyAreas(const QSet<QByteArray>& ids)
+{
+    picked_ = true;
+    mine_ = ids;
+    QList<QByteArray> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString value = sorted.isEmpty() ? kNoArea : QString::fromLatin1(sorted.join(','));
+    WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kAreasValue, value);
+    Publish();
+}
+
+void WarningBoard::ForgetMyAreas()
+{
+    picked_ = false;
+    mine_.clear();
+    DeleteRegValue(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kAreasValue);
+    Publish();
+}
+
+void WarningBoard::SetRepeatMinutes(int minutes)
+{
+    repeatMinutes_ = std::clamp(minutes, 1, 24 * 60);
+    WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kRepeatValue,
+                  QString::number(repeatMinutes_));
+    emit Changed();
+}
+
+void WarningBoard::Publish()
+{
+    lastState_ = State();
+    const QList<Alarm> after = ActiveAlarms();
+    bool rang = false;
+    for (const Alarm& alarm : after)
+        rang |= !lastAlarms_.contains(alarm);
+    lastAlarms_ = after;
+    emit Changed();
+    if (rang)
+        emit Rang();
+}
+
+void WarningBoard::LoadSettings()
+{
+    const QString key = QString::fromLatin1(kSettingsKey);
+    QString value;
+    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kAreasValue, value)) {
+        picked_ = true;
+        if (value != kNoArea) {
+            for (const QByteArray& id : value.toLatin1().split(','))
+                if (!id.isEmpty())
+                    mine_.insert(id);
+        }
+    }
+    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kAcksValue, value)) {
+        for (const QByteArray& item : value.toLatin1().split(';')) {
+            const qsizetype eq = item.lastIndexOf('=');
+            bool ok = false;
+            const int rank = eq > 0 ? item.mid(eq + 1).toInt(&ok) : 0;
+            if (ok)
+                ackedAreas_.insert(item.left(eq), rank);
+        }
+    }
+    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kBulletinAcksValue, value)) {
+        for (const QByteArray& item : value.toLatin1().split(';'))
+            if (!item.isEmpty())
+                ackedBulletins_.append(item);
+    }
+    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kStaleAckValue, value))
+        ackedStale_ = value.toLatin1();
+    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kRepeatValue, value)) {
+        bool ok = false;
+        const int minutes = value.toInt(&ok);
+        if (ok && minutes > 0)
+            repeatMinutes_ = std::min(minutes, 24 * 60);
+    }
+}
+
+void WarningBoard::SaveAcks() const
+{
+    const QString key = QString::fromLatin1(kSettingsKey);
+    QList<QByteArray> items;
+    for (auto it = ackedAreas_.cbegin(); it != ackedAreas_.cend(); ++it)
+        items.append(it.key() + '=' + QByteArray::number(it.value()));
+    std::sort(items.begin(), items.end());
+    auto write = [&](const QString& name, const QByteArray& text) {
+        if (text.isEmpty())
+            DeleteRegValue(RegRoot::CurrentUser, key, name);
+        else
+            WriteRegKeySZ(RegRoot::CurrentUser, key, name, QString::fromLatin1(text));
+    };
+    write(kAcksValue, items.join(';'));
+    write(kBulletinAcksValue, ackedBulletins_.join(';'));
+    write(kStaleAckValue, ackedStale_);
+}
+
+} // namespace warnings

@@ -1,0 +1,248 @@
+#include "warningsview/WarningsForm.h"
+
+#include "platform/Ansi.h"
+#include "platform/Clock.h"
+#include "warningsview/WarningsWords.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace warnings;
+
+namespace {
+QTableWidgetItem* Cell(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QString Figure(const std::optional<int>& value)
+{
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+} // namespace
+
+TWarningsForm::TWarningsForm(WarningBoard& board, QWidget* parent)
+    : QWidget(parent, Qt::Window), board_(board)
+{
+    CreateComponents();
+    connect(&board_, &WarningBoard::Changed, this, &TWarningsForm::Refill);
+    Retranslate();
+}
+
+void TWarningsForm::CreateComponents()
+{
+    setObjectName(QStringLiteral("WarningsForm"));
+    resize(1260, 760);
+
+    HeaderLabel = new QLabel;
+    HeaderLabel->setTextFormat(Qt::PlainText);
+    HeaderLabel->setWordWrap(true);
+    QFont bold = HeaderLabel->font();
+    bold.setBold(true);
+    HeaderLabel->setFont(bold);
+    FreshnessLabel = new QLabel;
+    FreshnessLabel->setTextFormat(Qt::PlainText);
+    FreshnessLabel->setAutoFillBackground(true);
+    FreshnessLabel->setMargin(3);
+
+    HintLabel = new QLabel;
+    HintLabel->setTextFormat(Qt::PlainText);
+    AllAreasButton = new QPushButton;
+    AcknowledgeButton = new QPushButton;
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(HintLabel, 1);
+    tools->addWidget(AllAreasButton);
+    tools->addWidget(AcknowledgeButton);
+
+    Table = new QTableWidget(0, ColCount);
+    Table->setObjectName(QStringLiteral("WarningsTable"));
+    Table->verticalHeader()->hide();
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setWordWrap(true);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    OtherLabel = new QLabel;
+    OtherText = new QPlainTextEdit;
+    OtherText->setReadOnly(true);
+    OtherText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    HealthLabel = new QLabel;
+    HealthText = new QPlainTextEdit;
+    HealthText->setReadOnly(true);
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    OtherText->setFont(fixed);
+    HealthText->setFont(fixed);
+
+    auto* below = new QWidget;
+    auto* belowLayout = new QHBoxLayout(below);
+    belowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* otherBox = new QVBoxLayout;
+    otherBox->addWidget(OtherLabel);
+    otherBox->addWidget(OtherText);
+    auto* healthBox = new QVBoxLayout;
+    healthBox->addWidget(HealthLabel);
+    healthBox->addWidget(HealthText);
+    RepeatLabel = new QLabel;
+    RepeatSpin = new QSpinBox;
+    RepeatSpin->setRange(1, 240);
+    auto* repeat = new QHBoxLayout;
+    repeat->addWidget(RepeatLabel, 1);
+    repeat->addWidget(RepeatSpin);
+    healthBox->addLayout(repeat);
+    belowLayout->addLayout(otherBox, 3);
+    belowLayout->addLayout(healthBox, 2);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(Table);
+    splitter->addWidget(below);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(HeaderLabel);
+    layout->addWidget(FreshnessLabel);
+    layout->addLayout(tools);
+    layout->addWidget(splitter, 1);
+
+    connect(Table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling_ && item->column() == ColMine)
+            MineTicked();
+    });
+    connect(AllAreasButton, &QPushButton::clicked, &board_, &WarningBoard::ForgetMyAreas);
+    connect(AcknowledgeButton, &QPushButton::clicked, &board_, &WarningBoard::AcknowledgeAll);
+    connect(RepeatSpin, &QSpinBox::valueChanged, this, [this](int minutes) {
+        if (!filling_ && minutes != board_.RepeatMinutes())
+            board_.SetRepeatMinutes(minutes);
+    });
+}
+
+void TWarningsForm::ShowAndRaise()
+{
+    Refill();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TWarningsForm::Retranslate()
+{
+    using WarnWord::T;
+    setWindowTitle(T("Warnings.Caption"));
+    Table->setHorizontalHeaderLabels({T("Warnings.ColMine"), T("Warnings.ColArea"), T("Warnings.ColStatus"),
+                                      T("Warnings.ColChange"), T("Warnings.ColMean"), T("Warnings.ColGusts"),
+                                      T("Warnings.ColSinceUtc"), T("Warnings.ColSinceLocal"),
+                                      T("Warnings.ColSource"), T("Warnings.ColText")});
+    HintLabel->setText(T("Warnings.MyAreasHint"));
+    AllAreasButton->setText(T("Warnings.AllAreas"));
+    AcknowledgeButton->setText(T("Warnings.AcknowledgeAll"));
+    OtherLabel->setText(T("Warnings.OtherBulletins"));
+    HealthLabel->setText(T("Warnings.Health"));
+    RepeatLabel->setText(T("Warnings.RepeatLabel"));
+    Refill();
+}
+
+void TWarningsForm::Refill()
+{
+    using WarnWord::T;
+    filling_ = true;
+    const QDateTime now = TheClock().NowUtc();
+    if (board_.HasSnapshot()) {
+        const QString source = board_.SnapshotHeading().isEmpty() ? QStringLiteral("WODL45")
+                                                                  : FromAnsi(board_.SnapshotHeading());
+        HeaderLabel->setText(T("Warnings.Header")
+                                 .arg(source, WarnWord::UtcTime(board_.SnapshotUtc()),
+                                      WarnWord::Age(board_.SnapshotUtc(), now),
+                                      WarnWord::UtcTime(board_.NextExpectedUtc())));
+    } else {
+        HeaderLabel->setText(T("Warnings.NoBulletin"));
+    }
+    const Freshness fresh = board_.State();
+    FreshnessLabel->setText(WarnWord::FreshnessWord(fresh));
+    QPalette palette = FreshnessLabel->palette();
+    palette.setColor(QPalette::Window, fresh == Freshness::Current   ? QColor(0xd4, 0xee, 0xd4)
+                                       : fresh == Freshness::Overdue ? QColor(0xff, 0xf0, 0x8c)
+                                                                     : QColor(0xe6, 0xc3, 0xe6));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    FreshnessLabel->setPalette(palette);
+
+    const QList<AreaRow>& rows = board_.Rows();
+    Table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const AreaRow& row = rows[r];
+        auto* mine = Cell(QString());
+        mine->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        mine->setCheckState(board_.IsMine(row.Id) ? Qt::Checked : Qt::Unchecked);
+        mine->setData(Qt::UserRole, row.Id);
+        Table->setItem(r, ColMine, mine);
+        QString area = WarnWord::AreaName(row.Id);
+        if (row.Doubt)
+            area += QLatin1Char(' ') + T("Warnings.Doubt");
+        Table->setItem(r, ColArea, Cell(area));
+        auto* status = Cell(WarnWord::StatusWord(row.State, row.Strength));
+        status->setBackground(StatusColour(row.State, row.Strength));
+        status->setForeground(Qt::black);
+        if (row.State != bulletins::Status::None) {
+            QFont font = Table->font();
+            font.setBold(true);
+            status->setFont(font);
+        }
+        Table->setItem(r, ColStatus, status);
+        Table->setItem(r, ColChange,
+                       Cell(board_.HasSnapshot() ? WarnWord::ChangeWord(row.Delta) : QString()));
+        Table->setItem(r, ColMean, Cell(Figure(row.Mean)));
+        Table->setItem(r, ColGusts, Cell(Figure(row.Gust)));
+        Table->setItem(r, ColSinceUtc, Cell(WarnWord::ShortUtcTime(row.SinceUtc)));
+        Table->setItem(r, ColSinceLocal, Cell(WarnWord::LocalTime(row.SinceUtc)));
+        Table->setItem(r, ColSource, Cell(FromAnsi(row.Source)));
+        Table->setItem(r, ColText, Cell(FromAnsi(row.Text)));
+    }
+
+    QString other;
+    for (const WarningBulletin& b : board_.RecentWarningBulletins())
+        other += WarnWord::UtcTime(b.ReceivedUtc) + QStringLiteral(" UTC\n") + FromAnsi(b.Text) +
+                 QStringLiteral("\n\n");
+    OtherText->setPlainText(other.isEmpty() ? T("Warnings.NoOtherBulletins") : other);
+
+    QString health;
+    for (const TypeHealth& h : board_.Health().Report(now)) {
+        const QString name = FromAnsi(h.Heading);
+        if (!h.LastUtc.isValid()) {
+            health += T("Warnings.HealthNever").arg(name);
+        } else {
+            health += T("Warnings.HealthLine")
+                          .arg(name, WarnWord::UtcTime(h.LastUtc), WarnWord::Age(h.LastUtc, now))
+                          .arg(h.Missed)
+                          .arg(h.Late);
+        }
+        if (h.Slots.isEmpty())
+            health += QStringLiteral(" (") + T("Warnings.HealthNoTimes") + QLatin1Char(')');
+        health += QLatin1Char('\n');
+    }
+    HealthText->setPlainText(health);
+    RepeatSpin->setValue(board_.RepeatMinutes());
+    AcknowledgeButton->setEnabled(!board_.ActiveAlarms().isEmpty());
+    AllAreasButton->setEnabled(board_.AreasPicked());
+    filling_ = false;
+}
+
+void TWarningsForm::MineTicked()
+{
+    QSet<QByteArray> mine;
+    for (int r = 0; r < Table->rowCount(); ++r) {
+        const QTableWidgetItem* item = Table->item(r, ColMine);
+        if (item && item->checkState() == Qt::Checked)
+            mine.insert(item->data(Qt::UserRole).toByteArray());
+    }
+    board_.SetMyAreas(mine);
+}

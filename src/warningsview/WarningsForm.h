@@ -1,0 +1,64 @@
+#pragma once
+
+#include "warnings/WarningBoard.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+// The Warnings window: one row per sea area and coast section with the
+// status written out and coloured, mean and gusts, since when in UTC and
+// local time, the source and the verbatim text; above, the bulletin it comes
+// from with its age, freshness and the next issue; below, the other warning
+// bulletins of the last 24 hours and the reception of every type. The "mine"
+// ticks choose the areas that alarm.
+class TWarningsForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColMine,
+        ColArea,
+        ColStatus,
+        ColChange,
+        ColMean,
+        ColGusts,
+        ColSinceUtc,
+        ColSinceLocal,
+        ColSource,
+        ColText,
+        ColCount
+    };
+
+    explicit TWarningsForm(warnings::WarningBoard& board, QWidget* parent = nullptr);
+
+    void ShowAndRaise();
+    void Retranslate();
+    // Reads the board again (it calls this itself when the board changes).
+    void Refill();
+
+    QLabel* HeaderLabel = nullptr;
+    QLabel* FreshnessLabel = nullptr;
+    QLabel* HintLabel = nullptr;
+    QPushButton* AllAreasButton = nullptr;
+    QPushButton* AcknowledgeButton = nullptr;
+    QTableWidget* Table = nullptr;
+    QLabel* OtherLabel = nullptr;
+    QPlainTextEdit* OtherText = nullptr;
+    QLabel* HealthLabel = nullptr;
+    QPlainTextEdit* HealthText = nullptr;
+    QLabel* RepeatLabel = nullptr;
+    QSpinBox* RepeatSpin = nullptr;
+
+private:
+    void CreateComponents();
+    void MineTicked();
+
+    warnings::WarningBoard& board_;
+    bool filling_ = false;
+};

@@ -1,0 +1,206 @@
+// The Warnings window, the alarm banner, the chart's marks and the main
+// window's warnings command, on a board fed with bulletins of our own.
+#include "mainwindow/MainWindowFixture.h"
+#include "warnings/WarningBoard.h"
+#include "warnings/Wodl45Maker.h"
+#include "warningsview/AlarmBanner.h"
+#include "warningsview/ChartMarks.h"
+#include "warningsview/WarningsForm.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimeZone>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace warnings;
+
+namespace {
+QDateTime Utc(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 10, day), QTime(hour, minute), QTimeZone::utc());
+}
+
+class WarningsView : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        clock.SetStartUtc(Utc(7, 12, 5));
+        board = std::make_unique<WarningBoard>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        banner.reset();
+        warningsForm.reset();
+        board.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    void Feed(const Wodl45Situation& s)
+    {
+        board->Add(StoreLines(MakeWodl45(s)), "WODL45", Arrival::Live, clock.NowUtc());
+    }
+
+    static Wodl45Situation Situation(const QDateTime& heading, const QByteArray& kind)
+    {
+        Wodl45Situation s;
+        s.HeadingUtc = heading;
+        s.GermanBight = "N to NW 7 later.";
+        s.NorthSea = {437, kind, "Suedwest 5 bis 6, dabei Boeen von 8 Beaufort.", heading.addSecs(-1800)};
+        return s;
+    }
+
+    int RowOf(const char* shown) const
+    {
+        for (int r = 0; r < warningsForm->Table->rowCount(); ++r)
+            if (warningsForm->Table->item(r, TWarningsForm::ColArea)->text() == QLatin1String(shown))
+                return r;
+        return -1;
+    }
+    QString Cell(int row, int column) const { return warningsForm->Table->item(row, column)->text(); }
+
+    TempSettings settings;
+    std::unique_ptr<WarningBoard> board;
+    std::unique_ptr<TWarningsForm> warningsForm;
+    std::unique_ptr<TAlarmBanner> banner;
+};
+} // namespace
+
+TEST_F(WarningsView, RowsShowStatusWordsFiguresTimesSourceAndText)
+{
+    Wodl45Situation s = Situation(Utc(7, 12), "STARKWIND-Warnung");
+    QByteArray text = MakeWodl45(s).replace("SOUTHERN BALTIC:", "SOUTHRN BALTC:");
+    board->Add(StoreLines(text), "WODL45", Arrival::Live, clock.NowUtc());
+    warningsForm = std::make_unique<TWarningsForm>(*board);
+    warningsForm->ShowAndRaise();
+
+    ASSERT_EQ(warningsForm->Table->rowCount(), 11);
+    const int helgoland = RowOf("Helgoland");
+    ASSERT_GE(helgoland, 0);
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColStatus), QStringLiteral("Strong wind warning"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColChange), QStringLiteral("new"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColMean), QStringLiteral("6"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColGusts), QStringLiteral("8"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColSinceUtc), QStringLiteral("07.10. 11:30"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColSource), QStringLiteral("NR. 437"));
+    EXPECT_EQ(Cell(helgoland, TWarningsForm::ColText),
+              QStringLiteral("Suedwest 5 bis 6, dabei Boeen von 8 Beaufort."));
+    const int baltic = RowOf("Southern Baltic");
+    ASSERT_GE(baltic, 0);
+    EXPECT_EQ(Cell(baltic, TWarningsForm::ColStatus), QStringLiteral("Unknown: could not be read"));
+    const int western = RowOf("Western Baltic");
+    EXPECT_EQ(Cell(western, TWarningsForm::ColStatus), QStringLiteral("No warning"));
+    // The colour is never the only sign, and differs between the states.
+    EXPECT_NE(warningsForm->Table->item(helgoland, TWarningsForm::ColStatus)->background(),
+              warningsForm->Table->item(western, TWarningsForm::ColStatus)->background());
+    EXPECT_TRUE(warningsForm->HeaderLabel->text().contains(QStringLiteral("WODL45 EDZW 071200")));
+    EXPECT_TRUE(warningsForm->HeaderLabel->text().contains(QStringLiteral("07.10.2026 15:00"))); // next issue
+
+    // Everything is ticked until the user picks; unticking one picks.
+    EXPECT_EQ(warningsForm->Table->item(helgoland, TWarningsForm::ColMine)->checkState(), Qt::Checked);
+    warningsForm->Table->item(helgoland, TWarningsForm::ColMine)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(board->AreasPicked());
+    EXPECT_FALSE(board->IsMine("HELGOLAND"));
+    EXPECT_TRUE(board->IsMine("ELBMUENDUNG"));
+
+    board->Add({"ZCZC 300", "WWXX60 EDZW 071150", "GALE WARNING 12", "NNNN"}, "WWXX60", Arrival::Live,
+               clock.NowUtc());
+    EXPECT_TRUE(warningsForm->OtherText->toPlainText().contains(QStringLiteral("GALE WARNING 12")));
+    EXPECT_TRUE(
+        warningsForm->HealthText->toPlainText().contains(QStringLiteral("WWXX60: last 07.10.2026 12:05")));
+}
+
+TEST_F(WarningsView, BannerRingsAcknowledgesRingsAgainWhenRaisedAndInformsOfCancellation)
+{
+    Wodl45Situation quiet;
+    quiet.HeadingUtc = Utc(7, 12);
+    Feed(quiet);
+    banner = std::make_unique<TAlarmBanner>(*board);
+    int shown = 0;
+    banner->OnShow = [&shown] { ++shown; };
+    EXPECT_TRUE(banner->isHidden());
+
+    clock.Advance(3 * 3600 * 1000);
+    Feed(Situation(Utc(7, 15), "STARKWIND-Warnung"));
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(banner->Alarming());
+    EXPECT_TRUE(banner->TextLabel->text().contains(QStringLiteral("German Bight: Strong wind warning")));
+    EXPECT_TRUE(banner->TextLabel->text().contains(QStringLiteral("and 3 more")));
+    banner->ShowButton->click();
+    EXPECT_EQ(shown, 1);
+    banner->AcknowledgeButton->click();
+    EXPECT_TRUE(banner->isHidden());
+
+    clock.Advance(3 * 3600 * 1000);
+    Feed(Situation(Utc(7, 18), "STURM-Warnung"));
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(banner->TextLabel->text().contains(QStringLiteral("Helgoland: Gale warning")));
+    banner->AcknowledgeButton->click();
+
+    clock.Advance(3 * 3600 * 1000);
+    Wodl45Situation cancelled;
+    cancelled.HeadingUtc = Utc(7, 21);
+    cancelled.NorthSea.Number = 438;
+    Feed(cancelled);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_FALSE(banner->Alarming());
+    EXPECT_TRUE(banner->AcknowledgeButton->isHidden());
+    EXPECT_TRUE(banner->TextLabel->text().startsWith(QStringLiteral("Warning cancelled: ")));
+    banner->DismissButton->click();
+    EXPECT_TRUE(banner->isHidden());
+}
+
+TEST_F(WarningsView, ChartMarksFollowTheBoard)
+{
+    Feed(Situation(Utc(7, 12), "STURM-Warnung"));
+    QList<WarningMark> marks = ChartMarks(*board);
+    ASSERT_EQ(marks.size(), 11);
+    for (const WarningMark& mark : marks) {
+        if (mark.name == QLatin1String("Helgoland")) {
+            EXPECT_EQ(mark.state, WarningMark::State::Warning);
+            EXPECT_EQ(mark.severity, 2);
+            EXPECT_EQ(mark.level, QStringLiteral("Gale warning, Bft 6"));
+        }
+    }
+    // A day later the old snapshot is not the state: every mark is unknown.
+    clock.Advance(24 * 3600 * 1000);
+    for (const WarningMark& mark : ChartMarks(*board))
+        EXPECT_EQ(mark.state, WarningMark::State::Unknown) << mark.name.toStdString();
+}
+
+TEST_F(WarningsView, MainWindowHasTheCommandTheBannerAndTellsOfTheReceiver)
+{
+    banner = std::make_unique<TAlarmBanner>(*board);
+    int opened = 0;
+    MainFormOptions options;
+    options.ProgramFolder = program.Path();
+    options.PollIntervalMs = 24 * 3600 * 1000;
+    options.ShowWarnings = [&opened] { ++opened; };
+    options.Banner = banner.get();
+    options.ReceiverAttached = [this](bool attached) { board->SetReceiverAttached(attached); };
+    form = std::make_unique<TMainForm>(options);
+    MainForm = form.get();
+    EXPECT_EQ(banner->parentWidget()->parentWidget(), form.get()); // above the list, in the window
+    ASSERT_TRUE(form->WarningsMenuItem->isVisible());
+    EXPECT_EQ(form->WarningsMenuItem->text(), QStringLiteral("&Warnings in force..."));
+    EXPECT_EQ(form->WarningsMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    ASSERT_NE(form->WarningsToolButton, nullptr);
+    EXPECT_FALSE(form->WarningsToolButton->toolTip().isEmpty());
+    Tick();
+    form->WarningsMenuItem->trigger();
+    form->WarningsToolButton->click();
+    EXPECT_EQ(opened, 2);
+
+    // The receiver arrives: a WODL45 slot passing now counts as missed.
+    receiver->SetPresent(true);
+    Tick(2);
+    EXPECT_TRUE(board->Health().Attached());
+    banner.release(); // the window owns it
+    Stop();
+}
