@@ -4,6 +4,7 @@
 
 #include "notify/DesktopNotifier.h"
 #include "platform/Clock.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 #include "warnings/AlarmRinger.h"
 #include "warnings/Wodl45Maker.h"
@@ -32,7 +33,7 @@ template <typename Condition> bool Deliver(Condition done, int ms = 5000)
     return done();
 }
 
-class Notification : public ::testing::Test
+class Notification : public CoreFixture
 {
 protected:
     void SetUp() override
@@ -42,7 +43,6 @@ protected:
         clock.SetStartUtc(kStart);
         SetClock(&clock);
     }
-    void TearDown() override { SetClock(nullptr); }
 
     static void FeedWarning(WarningBoard& board)
     {

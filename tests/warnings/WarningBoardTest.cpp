@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 #include "store/WetterData.h"
+#include "support/Corpus.h"
+#include "support/GlobalState.h"
 #include "support/TestFolders.h"
 #include "warnings/WarningBoard.h"
 
@@ -20,7 +22,7 @@ QDateTime Utc(int day, int hour, int minute = 0)
     return QDateTime(QDate(2026, 10, day), QTime(hour, minute), QTimeZone::utc());
 }
 
-class BoardTest : public ::testing::Test
+class BoardTest : public CoreFixture
 {
 protected:
     BoardTest()
@@ -28,7 +30,6 @@ protected:
         clock.SetStartUtc(Utc(7, 5, 5));
         SetClock(&clock);
     }
-    ~BoardTest() override { SetClock(nullptr); }
 
     void At(const QDateTime& utc) { clock.Advance(clock.NowUtc().msecsTo(utc)); }
 
@@ -319,14 +320,12 @@ TEST_F(BoardTest, ReceptionHealthCountsMissedAndLateSlots)
 // with W 7 later, the legal times in summer time.
 TEST_F(BoardTest, Real2023IssueOnTheBoard)
 {
-    QFile file(QStringLiteral(NIMBOLO_CORPUS_DIR "/bulletins/WODL45_DWHA_030300_2023.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no corpus in " NIMBOLO_CORPUS_DIR;
+    REQUIRE_CORPUS_FILE(bytes, QStringLiteral("bulletins/WODL45_DWHA_030300_2023.txt"));
     const QDateTime received(QDate(2023, 10, 3), QTime(3, 12), QTimeZone::utc());
     clock.SetStartUtc(received);
     clock.Advance(-clock.NowMs());
     WarningBoard board;
-    board.Add(StoreLines(file.readAll()), "WODL45", Arrival::Live, received);
+    board.Add(StoreLines(bytes), "WODL45", Arrival::Live, received);
     EXPECT_EQ(board.State(), Freshness::Current);
     struct Expected
     {
