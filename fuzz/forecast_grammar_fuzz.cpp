@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         if (!f.AllKnown() && (f.ForceMax || f.GustMax || f.SeaMaxM || !f.Visibility.isEmpty()))
             __builtin_trap();
-        if ((f.ForceMax && (*f.ForceMax < 0 || *f.ForceMax > 12)) || (f.SeaMaxM && (*f.SeaMaxM < 0 || *f.SeaMaxM > 20)))
+        if ((f.ForceMax && (*f.ForceMax < 0 || *f.ForceMax > 12)) ||
+            (f.SeaMaxM && (*f.SeaMaxM < 0 || *f.SeaMaxM > 20)))
             __builtin_trap();
         RenderField(f, none);
     }
