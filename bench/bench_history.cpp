@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -106,6 +108,103 @@ void BM_CountTwoWords(benchmark::State& state)
     Search(state, QStringLiteral("boeen skagerrak"), true);
 }
 BENCHMARK(BM_CountTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first page as the window asks for it: two words, a phrase, a prefix
+// (range(0): 0, 1, 2), without or with a type filter (range(1)), on a
+// connection already used (warm) or a new one (cold, range(2)).
+void BM_FirstPage(benchmark::State& state)
+{
+    static const QString kQueries[] = {QStringLiteral("Böen Skagerrak"), QStringLiteral("\"deutsche bucht\""),
+                                       QStringLiteral("orkan*")};
+    HistoryFilter filter;
+    filter.Text = kQueries[state.range(0)];
+    if (state.range(1))
+        filter.Types = {4}; // FQEN50
+    const bool cold = state.range(2) != 0;
+    THistoryReader warm;
+    if (!cold && !warm.Open(HistoryFile())) {
+        state.SkipWithError("no history");
+        return;
+    }
+    qint64 found = 0;
+    for (auto _ : state) {
+        THistoryReader fresh;
+        THistoryReader& reader = cold ? fresh : warm;
+        if (cold)
+            fresh.Open(HistoryFile());
+        QList<HistoryEntry> page;
+        reader.Search(filter, 0, THistorySearch::kPageSize + 1, page);
+        found = page.size();
+    }
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_FirstPage)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"query", "typed", "cold"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The count the window shows, capped as there ("1,000+"), with a type filter.
+void BM_CountWithType(benchmark::State& state)
+{
+    THistoryReader reader;
+    if (!reader.Open(HistoryFile())) {
+        state.SkipWithError("no history");
+        return;
+    }
+    HistoryFilter filter;
+    filter.Text = QStringLiteral("boeen skagerrak");
+    filter.Types = {4};
+    qint64 found = 0;
+    for (auto _ : state)
+        found = reader.Count(filter, THistorySearch::kCountCap);
+    state.counters["found"] = double(found);
+}
+BENCHMARK(BM_CountWithType)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: the same full-text match run bare by SQLite on the same file.
+void BM_BareFullText(benchmark::State& state)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        db.setDatabaseName(HistoryFile());
+        db.open();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT rowid FROM bulletin_text WHERE bulletin_text MATCH ?"
+                                 " ORDER BY rowid DESC LIMIT 201"));
+        qint64 found = 0;
+        for (auto _ : state) {
+            q.addBindValue(QStringLiteral("\"BOEEN\" AND \"SKAGERRAK\""));
+            q.exec();
+            found = 0;
+            while (q.next())
+                ++found;
+        }
+        state.counters["found"] = double(found);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+}
+BENCHMARK(BM_BareFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Delete older than" a year, on a copy (in the background in the window:
+// this is how long it runs, not how long anything waits).
+void BM_DeleteAYear(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.path() + QStringLiteral("/history.sqlite");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(HistoryFile(), copy);
+        THistory history;
+        history.Open(copy);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            history.DeleteOlderThan(QDateTime(QDate(2023, 10, 1), QTime(0, 0), Qt::UTC)));
+    }
+}
+BENCHMARK(BM_DeleteAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // From the click to the first page of results in the list.
 void BM_OpenWindowWithResults(benchmark::State& state)

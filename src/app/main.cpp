@@ -9,6 +9,7 @@
 #include "history/History.h"
 #include "historyview/HistoryForm.h"
 #include "historyview/HistoryIcon.h"
+#include "historyview/HistoryStatus.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MessageBoxNotifier.h"
 #include "notify/DesktopNotifier.h"
@@ -39,6 +40,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <memory>
@@ -106,8 +108,11 @@ int main(int argc, char* argv[])
 
     // The history: every bulletin filed goes into "history.sqlite" beside
     // the archive; a file that cannot be used leaves it off for the run.
+    // Its file is checked (and its index built or repaired) in the background
+    // once the windows are up; reception never waits for it.
     auto history = std::make_unique<THistory>();
-    history->Open(ChooseDataFolder(ProgramFolderPath()) + QStringLiteral("history.sqlite"));
+    history->BusyTimeoutMs = 100;
+    history->OpenInBackground(ChooseDataFolder(ProgramFolderPath()) + QStringLiteral("history.sqlite"));
     formOptions.FiledListeners.push_back(history->Listener());
     std::unique_ptr<THistoryForm> historyForm;
     formOptions.ShowHistory = [&historyForm, &history] {
@@ -175,6 +180,8 @@ int main(int argc, char* argv[])
         if (chart->isVisible())
             chart->Refresh();
     });
+    // What the history has to say stands in the status bar, never in a box.
+    mainForm->StatusBar->addPermanentWidget(new THistoryStatus(*history, formOptions.ShowHistory));
     mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                               firmwareHardware.get(), chartForm.get()});
 

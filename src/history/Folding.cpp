@@ -15,6 +15,21 @@ QString FoldText(const QString& text, QList<qsizetype>* origin)
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
+        // A letter with combining marks after it ("o" + U+0308): composed
+        // first (NFC), so it folds as the precomposed letter does.
+        if (i + 1 < text.size() && text.at(i + 1).unicode() >= 0x300 && text.at(i + 1).isMark()) {
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end).unicode() >= 0x300 && text.at(end).isMark())
+                ++end;
+            const QString composed = text.mid(i, end - i).normalized(QString::NormalizationForm_C);
+            if (composed.size() < end - i) {
+                const QString part = FoldText(composed);
+                for (const QChar f : part)
+                    put(f, i);
+                i = end - 1;
+                continue;
+            }
+        }
         if (c < 0x80) { // most of every bulletin
             put(QChar(c >= u'a' && c <= u'z' ? c - 32 : c), i);
             continue;

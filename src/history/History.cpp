@@ -4,19 +4,24 @@
 #include "history/BulletinText.h"
 #include "history/Database.h"
 #include "history/HeadingLine.h"
+#include "history/HistoryDelete.h"
+#include "history/HistoryRepair.h"
 #include "history/HistoryTexts.h"
 #include "history/Schema.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
-#include "platform/UserNotifier.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
+
+#include <atomic>
+#include <thread>
 
 qint64 FirstIdOfMinute(qint64 minuteSinceEpoch)
 {
@@ -96,20 +101,149 @@ struct THistory::Statements
         insertBulletin, setBest, updateBulletin, lastId, indexText, unindexText;
 };
 
-THistory::THistory(QObject* parent) : QObject(parent) {}
+struct THistory::Background
+{
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    PrepareResult result;
+    int generation = 0;
+};
+
+struct THistory::DeleteJob
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::thread thread;
+    qint64 removed = -1;
+    QSqlError error;
+    std::function<void(qint64)> finished;
+};
+
+namespace {
+int backgroundGeneration = 0;
+} // namespace
+
+THistory::THistory(QObject* parent) : QObject(parent)
+{
+    retryTimer_ = new QTimer(this);
+    retryTimer_->setSingleShot(true);
+    connect(retryTimer_, &QTimer::timeout, this, &THistory::Drain);
+}
 
 THistory::~THistory()
 {
+    if (deleteJob_) { // what is deleted so far stays deleted
+        deleteJob_->cancel = true;
+        deleteJob_->thread.join();
+        deleteJob_.reset();
+    }
+    if (background_) {
+        background_->cancel = true;
+        background_->thread.join();
+        background_.reset();
+    }
     Flush();
     Close();
 }
 
+QString THistory::KeptAsName() const
+{
+    return DamagedName(path_, TheClock().NowUtc());
+}
+
 bool THistory::Open(const QString& path)
 {
+    WaitUntilReady();
     Close();
     path_ = path;
     offReason_.clear();
-    QSqlDatabase db = OpenConnection(path, false, connection_);
+    notice_.clear();
+    state_ = HistoryState::Starting;
+    const PrepareResult prepared = PrepareHistoryFile(path, KeptAsName());
+    if (!prepared.Ready) {
+        SwitchOff(prepared.OffMessage);
+        return false;
+    }
+    if (!prepared.Notice.isEmpty()) {
+        notice_ = prepared.Notice;
+        Tell(notice_);
+    }
+    if (!OpenWriter())
+        return false;
+    Drain();
+    return IsOn();
+}
+
+void THistory::OpenInBackground(const QString& path)
+{
+    WaitUntilReady();
+    Close();
+    path_ = path;
+    offReason_.clear();
+    notice_.clear();
+    state_ = HistoryState::Starting;
+    // Once the event loop turns: the windows are up by then.
+    QTimer::singleShot(0, this, [this] {
+        if (state_ == HistoryState::Starting && !background_)
+            StartBackground();
+    });
+}
+
+void THistory::StartBackground()
+{
+    if (background_ || path_.isEmpty())
+        return;
+    background_ = std::make_unique<Background>();
+    Background* b = background_.get();
+    b->generation = ++backgroundGeneration;
+    b->thread = std::thread([this, b, path = path_, aside = KeptAsName()] {
+        b->result = PrepareHistoryFile(path, aside, &b->cancel);
+        QMetaObject::invokeMethod(
+            this, [this, generation = b->generation] { BackgroundDone(generation); }, Qt::QueuedConnection);
+    });
+    emit Changed(); // "being checked"
+}
+
+void THistory::BackgroundDone(int generation)
+{
+    if (!background_ || background_->generation != generation)
+        return;
+    background_->thread.join();
+    const PrepareResult prepared = std::move(background_->result);
+    background_.reset();
+    if (!prepared.Ready) {
+        SwitchOff(prepared.OffMessage);
+        return;
+    }
+    if (!prepared.Notice.isEmpty()) {
+        notice_ = prepared.Notice;
+        Tell(notice_);
+    }
+    if (OpenWriter())
+        Drain();
+    emit Changed();
+}
+
+void THistory::WaitUntilReady()
+{
+    if (state_ == HistoryState::Starting && !background_ && !path_.isEmpty() && connection_.isEmpty())
+        StartBackground();
+    if (background_)
+        BackgroundDone(background_->generation);
+    if (deleteJob_)
+        DeleteDone();
+    // Bulletins waiting for a busy file: tried until they go in or give up.
+    while (IsOn() && !pending_.isEmpty()) {
+        Drain();
+        if (!pending_.isEmpty() && BusyRetryMs > 0)
+            QThread::msleep(BusyRetryMs);
+    }
+}
+
+bool THistory::OpenWriter()
+{
+    QSqlDatabase db = OpenConnection(path_, false, connection_, BusyTimeoutMs);
     if (!db.isOpen()) {
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
@@ -122,19 +256,6 @@ bool THistory::Open(const QString& path)
         Fail(e);
         return false;
     };
-    // The version is read first: a file that is no database says so here.
-    const int version = SchemaVersion(db, error);
-    if (version < 0)
-        return failed(error);
-    if (version > kSchemaVersion) {
-        db = QSqlDatabase();
-        SwitchOff(HistoryText::Newer());
-        return false;
-    }
-    // A new file gets pages that hold several bulletins each: with 4 KB pages
-    // a third of the file would be the unused ends of pages.
-    if (version == 0 && !ExecSql(db, QStringLiteral("PRAGMA page_size = 16384"), &error))
-        return failed(error);
     QSqlQuery mode(db);
     if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next() ||
         mode.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
@@ -152,24 +273,18 @@ bool THistory::Open(const QString& path)
     if (!ExecSql(db, QStringLiteral("PRAGMA synchronous = NORMAL"), &error) ||
         !ExecSql(db, QStringLiteral("PRAGMA foreign_keys = ON"), &error))
         return failed(error);
-    const MigrateResult migrated = MigrateSchema(db, error);
-    if (migrated == MigrateResult::Newer) {
+    const int version = SchemaVersion(db, error);
+    if (version < 0)
+        return failed(error);
+    if (version != kSchemaVersion) { // changed since it was prepared
         db = QSqlDatabase();
         SwitchOff(HistoryText::Newer());
         return false;
     }
-    if (migrated != MigrateResult::Done || !EnsureSearchIndex(db, error))
-        return failed(error);
-    // Touch the newest rows: a file damaged where it is used most says so now.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT max(id) FROM bulletins")) || !probe.next()) {
-        error = probe.lastError();
-        probe = QSqlQuery();
-        return failed(error);
-    }
-    probe = QSqlQuery();
-    sql_ = std::make_unique<Statements>(db);
-    on_ = true;
+    db = QSqlDatabase();
+    sql_ = std::make_unique<Statements>(QSqlDatabase::database(connection_, false));
+    state_ = HistoryState::On;
+    ++fileGeneration_;
     return true;
 }
 
@@ -184,16 +299,33 @@ void THistory::Close()
     }
     inBatch_ = false;
     batchRows_ = 0;
-    on_ = false;
+    if (state_ == HistoryState::On)
+        state_ = HistoryState::Off;
+}
+
+void THistory::Tell(const QString& message)
+{
+    if (message.isEmpty())
+        return;
+    if (Log)
+        Log(message);
+    else
+        qWarning("%s", qPrintable(message));
 }
 
 void THistory::SwitchOff(const QString& message)
 {
     Close();
-    if (!offReason_.isEmpty())
-        return; // told once
-    offReason_ = message;
-    NotifyUser(message);
+    state_ = HistoryState::Off;
+    retryTimer_->stop();
+    if (!pending_.isEmpty()) {
+        notStored_ += int(pending_.size());
+        pending_.clear();
+    }
+    if (offReason_.isEmpty() && !message.isEmpty()) {
+        offReason_ = message; // told once
+        Tell(message);
+    }
     emit Changed(); // views show that the history is off
 }
 
@@ -213,37 +345,30 @@ QString THistory::DamagedName(const QString& path, const QDateTime& utc)
 void THistory::Fail(const QSqlError& error)
 {
     switch (ClassifyError(error)) {
-    case DbFault::Damaged: {
+    case DbFault::Damaged:
+        // Checked and repaired in the background; bulletins wait meanwhile.
         Close();
-        // Kept, never deleted: what can still be read stays with the user.
-        const QString aside = DamagedName(path_, TheClock().NowUtc());
-        bool moved = QFile::rename(path_, aside);
-        for (const char* part : {"-wal", "-shm"}) {
-            if (QFileInfo::exists(path_ + QLatin1String(part)))
-                QFile::rename(path_ + QLatin1String(part), aside + QLatin1String(part));
-        }
-        SwitchOff(moved ? HistoryText::Damaged(QDir::toNativeSeparators(aside))
-                        : HistoryText::Failed(error.text()));
+        state_ = HistoryState::Starting;
+        StartBackground();
         break;
-    }
     case DbFault::DiskFull:
         SwitchOff(HistoryText::DiskFull());
         break;
     default:
-        SwitchOff(on_ ? HistoryText::Failed(error.text()) : HistoryText::NotOpened(error.text()));
+        SwitchOff(HistoryText::Failed(error.text()));
         break;
     }
 }
 
 void THistory::ReportReadError(const QSqlError& error)
 {
-    if (on_ && ClassifyError(error) == DbFault::Damaged)
+    if (IsOn() && ClassifyError(error) == DbFault::Damaged)
         Fail(error);
 }
 
 bool THistory::LimitPagesForTests(int pages)
 {
-    return on_ && Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    return IsOn() && Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
 }
 
 FiledMessageListener THistory::Listener()
@@ -292,8 +417,8 @@ bool THistory::Begin()
 
 bool THistory::Flush()
 {
-    if (!on_ || !inBatch_)
-        return on_;
+    if (!IsOn() || !inBatch_)
+        return IsOn() || state_ == HistoryState::Starting;
     QSqlError error;
     inBatch_ = false;
     if (!Exec(QStringLiteral("COMMIT"), &error)) {
@@ -307,15 +432,90 @@ bool THistory::Flush()
 
 AddResult THistory::Add(const IncomingBulletin& bulletin)
 {
-    if (!on_ || bulletin.Raw.isEmpty() || !Begin())
+    if (bulletin.Raw.isEmpty())
         return AddResult::Failed;
+    // While the file is being made ready, or others wait for it, in order.
+    if (state_ == HistoryState::Starting || (IsOn() && !pending_.isEmpty())) {
+        Hold(bulletin);
+        return AddResult::Queued;
+    }
+    if (!IsOn())
+        return AddResult::Failed;
+    return Store(bulletin);
+}
+
+void THistory::Hold(const IncomingBulletin& bulletin)
+{
+    IncomingBulletin held = bulletin;
+    // Its time of reception is now, not when it is written.
+    if (!held.ReceivedUtc.isValid())
+        held.ReceivedUtc = TheClock().NowUtc();
+    pending_.append({held, 0});
+    if (IsOn() && !retryTimer_->isActive())
+        retryTimer_->start(BusyRetryMs);
+}
+
+void THistory::Drain()
+{
+    retryTimer_->stop();
+    QList<std::pair<IncomingBulletin, int>> waiting;
+    waiting.swap(pending_);
+    int dropped = 0;
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        if (!IsOn()) {
+            if (state_ == HistoryState::Starting) { // damage met: they wait on
+                pending_ += waiting.mid(i);
+                break;
+            }
+            dropped += int(waiting.size() - i);
+            break;
+        }
+        if (!Begin()) {
+            if (state_ == HistoryState::Starting) {
+                pending_ += waiting.mid(i);
+                break;
+            }
+            if (!IsOn()) {
+                dropped += int(waiting.size() - i);
+                break;
+            }
+            // Still busy: the rest waits for the next try, up to a limit.
+            for (qsizetype j = i; j < waiting.size(); ++j) {
+                if (++waiting[j].second > BusyRetries)
+                    ++dropped;
+                else
+                    pending_.append(waiting[j]);
+            }
+            break;
+        }
+        Store(waiting[i].first);
+    }
+    if (dropped > 0) {
+        notStored_ += dropped;
+        notice_ = HistoryText::NotStored(notStored_);
+        Tell(notice_);
+        emit Changed();
+    }
+    if (!pending_.isEmpty() && IsOn())
+        retryTimer_->start(BusyRetryMs);
+}
+
+AddResult THistory::Store(const IncomingBulletin& bulletin)
+{
+    if (!Begin()) {
+        if (!IsOn() && state_ != HistoryState::Starting)
+            return AddResult::Failed;
+        Hold(bulletin); // busy, or damage found: it waits
+        return AddResult::Queued;
+    }
     // A bulletin either goes in whole or not at all; the batch goes on.
     Exec(QStringLiteral("SAVEPOINT bulletin"));
     const AddResult result = AddInTransaction(bulletin);
     if (result == AddResult::Failed) {
-        if (on_) {
+        if (IsOn()) {
             Exec(QStringLiteral("ROLLBACK TO bulletin"));
             Exec(QStringLiteral("RELEASE bulletin"));
+            ++notStored_;
         }
         return result;
     }
@@ -360,9 +560,19 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
     const qint64 receivedSecs = received.toSecsSinceEpoch();
     const bool live = b.Source == HistorySource::Live;
 
+    const HeadingParts parts = ParseHeading(TrimBlanks(b.HeadingLine));
+    const QDateTime issued =
+        parts.Valid ? bulletins::ResolveDayHourMinute(parts.Day, parts.Hour, parts.Minute, received)
+                    : QDateTime();
+
     // The archive, the memory and files bring back what the history may
-    // have: a text seen before is never counted again.
-    if (!live) {
+    // have: a text seen before is never counted again. With a time in its
+    // heading it is the same only as a copy of the same bulletin (below): the
+    // same words issued a month later are another bulletin. The archive is
+    // the exception: filed again at every start, dated by when the file was
+    // last written, its old messages would resolve to other months; a text
+    // it brings that is kept already is the one kept.
+    if (!live && (!issued.isValid() || b.Source == HistorySource::Archive)) {
         s.findHash.bindValue(0, hash);
         if (!s.findHash.exec())
             return failed(s.findHash);
@@ -371,11 +581,6 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
         if (known)
             return AddResult::Known;
     }
-
-    const HeadingParts parts = ParseHeading(TrimBlanks(b.HeadingLine));
-    const QDateTime issued =
-        parts.Valid ? bulletins::ResolveDayHourMinute(parts.Day, parts.Hour, parts.Minute, received)
-                    : QDateTime();
     const QString heading =
         parts.Valid ? QString::fromLatin1(parts.Heading) : FromAnsi(TrimBlanks(b.HeadingLine));
 
@@ -488,69 +693,83 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
     return newBulletin ? AddResult::Added : AddResult::NewCopy;
 }
 
-qint64 THistory::DeleteOlderThan(const QDateTime& utc)
+qint64 THistory::CountOlderThan(const QDateTime& utc)
 {
-    if (!on_ || !utc.isValid() || !Flush())
+    if (!IsOn() || !utc.isValid() || !Flush())
         return -1;
-    const qint64 limit = FirstIdOfMinute(MinuteOfTime(utc.toUTC()));
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlError error;
-    if (!ExecSql(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
-        db = QSqlDatabase();
+    const qint64 count = CountBulletinsBefore(db, FirstIdOfMinute(MinuteOfTime(utc.toUTC())), error);
+    db = QSqlDatabase();
+    if (count < 0)
         Fail(error);
+    return count;
+}
+
+qint64 THistory::DeleteOlderThan(const QDateTime& utc)
+{
+    if (!IsOn() || !utc.isValid() || !Flush())
         return -1;
-    }
-    qint64 removed = 0;
-    {
-        QSqlQuery copies(db);
-        copies.setForwardOnly(true);
-        copies.prepare(QStringLiteral("SELECT bulletin_id, raw FROM copies WHERE bulletin_id < ?"
-                                      " ORDER BY bulletin_id, id"));
-        copies.addBindValue(limit);
-        bool ok = copies.exec();
-        qint64 current = -1;
-        QList<QByteArray> raws;
-        auto unindex = [&] {
-            if (current < 0)
-                return true;
-            ++removed;
-            sql_->unindexText.bindValue(0, current);
-            sql_->unindexText.bindValue(1, SearchDocument(raws));
-            return sql_->unindexText.exec();
-        };
-        while (ok && copies.next()) {
-            const qint64 id = copies.value(0).toLongLong();
-            if (id != current) {
-                ok = unindex();
-                current = id;
-                raws.clear();
-            }
-            raws.append(copies.value(1).toByteArray());
-        }
-        ok = ok && copies.lastError().type() == QSqlError::NoError && unindex();
-        QSqlQuery drop(db);
-        ok = ok && drop.prepare(QStringLiteral("DELETE FROM copies WHERE bulletin_id < ?"));
-        drop.addBindValue(limit);
-        ok = ok && drop.exec();
-        QSqlQuery dropBulletins(db);
-        ok = ok && dropBulletins.prepare(QStringLiteral("DELETE FROM bulletins WHERE id < ?"));
-        dropBulletins.addBindValue(limit);
-        ok = ok && dropBulletins.exec();
-        if (!ok) {
-            for (const QSqlQuery* q : {&copies, &sql_->unindexText, &drop, &dropBulletins}) {
-                if (q->lastError().type() != QSqlError::NoError) {
-                    error = q->lastError();
-                    break;
-                }
-            }
-        }
-    }
-    if (error.type() != QSqlError::NoError || !ExecSql(db, QStringLiteral("COMMIT"), &error)) {
-        ExecSql(db, QStringLiteral("ROLLBACK"));
-        db = QSqlDatabase();
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlError error;
+    const qint64 removed = DeleteBulletinsBefore(db, FirstIdOfMinute(MinuteOfTime(utc.toUTC())), {}, error);
+    db = QSqlDatabase();
+    if (removed < 0) {
         Fail(error);
         return -1;
     }
     emit Changed();
     return removed;
+}
+
+bool THistory::StartDeleteOlderThan(const QDateTime& utc, std::function<void(qint64 removed)> finished)
+{
+    if (!IsOn() || !utc.isValid() || deleteJob_ || !Flush())
+        return false;
+    deleteJob_ = std::make_unique<DeleteJob>();
+    DeleteJob* job = deleteJob_.get();
+    job->finished = std::move(finished);
+    job->thread = std::thread([this, job, path = path_, limit = FirstIdOfMinute(MinuteOfTime(utc.toUTC()))] {
+        {
+            QString name;
+            QSqlDatabase db = OpenConnection(path, false, name);
+            if (db.isOpen()) {
+                job->removed = DeleteBulletinsBefore(
+                    db, limit,
+                    [this, job](qint64 done, qint64 total) {
+                        job->done = done;
+                        job->total = total;
+                        QMetaObject::invokeMethod(
+                            this, [this] { emit DeleteProgress(); }, Qt::QueuedConnection);
+                    },
+                    job->error, &job->cancel);
+            } else {
+                job->error = db.lastError();
+            }
+            db = QSqlDatabase();
+            CloseConnection(name);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { DeleteDone(); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+std::pair<qint64, qint64> THistory::DeleteProgressNow() const
+{
+    return deleteJob_ ? std::pair{deleteJob_->done.load(), deleteJob_->total.load()}
+                      : std::pair<qint64, qint64>{0, 0};
+}
+
+void THistory::DeleteDone()
+{
+    if (!deleteJob_)
+        return;
+    deleteJob_->thread.join();
+    std::unique_ptr<DeleteJob> job = std::move(deleteJob_);
+    if (job->removed < 0 && ClassifyError(job->error) != DbFault::Busy)
+        Fail(job->error);
+    emit Changed();
+    if (job->finished)
+        job->finished(job->removed);
 }

@@ -1,11 +1,14 @@
 #include "history/HistoryImport.h"
 
 #include "history/BulletinText.h"
+#include "history/HeadingLine.h"
 #include "platform/Clock.h"
-#include "store/WetterData.h"
+#include "store/MessageTypes.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 bool ImportBulletinFile(THistory& history, const QString& path, ImportCounts& counts, QString& error)
 {
@@ -24,14 +27,18 @@ bool ImportBulletinFile(THistory& history, const QString& path, ImportCounts& co
     if (!received.isValid() || received > TheClock().NowUtc())
         received = TheClock().NowUtc();
 
+    const int notStoredBefore = history.NotStored();
+    int waiting = 0;
     for (const FileBulletin& found : SplitBulletinFile(content)) {
         ++counts.Found;
         IncomingBulletin bulletin;
         bulletin.Raw = found.Raw;
         bulletin.HeadingLine = found.HeadingLine;
-        const int type = TWetterData::TypeOfHeading(found.HeadingLine);
-        bulletin.Type = type == -1 ? kTypeCount : type;
+        const int type = MessageTypes::OfHeading(found.HeadingLine);
+        bulletin.Type = type == -1 ? MessageTypes::kOther : type;
         bulletin.Source = HistorySource::File;
+        if (!ParseHeading(found.HeadingLine.trimmed()).Valid)
+            ++counts.DatedByFile;
         bulletin.ReceivedUtc = received;
         switch (history.Add(bulletin)) {
         case AddResult::Added:
@@ -44,12 +51,22 @@ bool ImportBulletinFile(THistory& history, const QString& path, ImportCounts& co
         case AddResult::Known:
             ++counts.Known;
             break;
+        case AddResult::Queued:
+            ++waiting;
+            break;
         case AddResult::Failed:
             ++counts.Failed;
             break;
         }
-        if (!history.IsOn())
+        if (!history.IsOn() && history.State() != HistoryState::Starting)
             break;
+    }
+    // Bulletins that waited (the file was repaired meanwhile) are written now.
+    history.WaitUntilReady();
+    if (waiting > 0) {
+        const int lost = std::min(waiting, history.NotStored() - notStoredBefore);
+        counts.Failed += lost;
+        counts.Added += waiting - lost;
     }
     if (!history.Flush() || !history.IsOn()) {
         error = history.OffReason();

@@ -11,6 +11,10 @@ struct ImportCounts
     int Copies = 0; // garbled copies of bulletins kept before
     int Known = 0;
     int Failed = 0;
+    // Dated by the file's time: their heading has no time of issue (the
+    // others are dated by their heading, the file's time giving month and
+    // year only).
+    int DatedByFile = 0;
 };
 
 // Puts the bulletins of a saved text file, a raw copy or a bulletin file into

@@ -2,14 +2,16 @@
 
 #include "history/Database.h"
 #include "history/Folding.h"
+#include "history/Schema.h"
 #include "history/SearchQuery.h"
+#include "store/MessageTypes.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 bool IsWarningType(int type)
 {
-    return type >= 16 && type <= 19; // WODL45, WWXX60, WOBQ61, WOEN69
+    return MessageTypes::IsWarning(type);
 }
 
 namespace {
@@ -54,7 +56,10 @@ struct Where
 Where WhereOf(const HistoryFilter& filter, qint64 beforeId)
 {
     Where w;
-    w.Match = FtsMatchExpression(ParseSearchQuery(filter.Text));
+    const SearchQuery query = ParseSearchQuery(filter.Text);
+    w.Match = FtsMatchExpression(query);
+    if (query.NoWord)
+        w.Conditions.append(QStringLiteral("0")); // nothing to look for finds nothing
     if (!filter.AreaNames.isEmpty()) {
         QStringList names;
         for (const QString& name : filter.AreaNames) {
@@ -96,7 +101,7 @@ Where WhereOf(const HistoryFilter& filter, qint64 beforeId)
             types.append(t);
     }
     if (filter.WarningsOnly && filter.Types.isEmpty())
-        types = {16, 17, 18, 19};
+        types = MessageTypes::WarningTypes();
     if (!types.isEmpty() || filter.WarningsOnly) {
         QStringList marks;
         for (const int t : types) {
@@ -114,7 +119,9 @@ QString FromOf(const Where& w, bool withText)
 {
     QString from = w.Match.isEmpty()
                        ? QStringLiteral(" FROM bulletins b")
-                       : QStringLiteral(" FROM bulletin_text f JOIN bulletins b ON b.id = f.rowid");
+                       // The full-text match leads: run once, never once per
+                       // bulletin of a type (CROSS JOIN keeps SQLite's order).
+                       : QStringLiteral(" FROM bulletin_text f CROSS JOIN bulletins b ON b.id = f.rowid");
     if (withText)
         from += QStringLiteral(" LEFT JOIN copies c ON c.id = b.best_copy");
     if (!w.Conditions.isEmpty())
@@ -138,11 +145,32 @@ bool THistoryReader::Open(const QString& path)
         Close();
         return false;
     }
+    const std::lock_guard lock(handleLock_);
+    handle_ = SqliteHandle(db);
     return true;
+}
+
+void THistoryReader::Interrupt()
+{
+    const std::lock_guard lock(handleLock_);
+    InterruptSqlite(handle_);
+}
+
+int THistoryReader::LayoutVersion()
+{
+    if (!IsOpen())
+        return -1;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const int version = SchemaVersion(db, error_);
+    return version;
 }
 
 void THistoryReader::Close()
 {
+    {
+        const std::lock_guard lock(handleLock_);
+        handle_ = nullptr;
+    }
     CloseConnection(connection_);
     connection_.clear();
 }
@@ -175,16 +203,22 @@ bool THistoryReader::Search(const HistoryFilter& filter, qint64 beforeId, int li
     return true;
 }
 
-qint64 THistoryReader::Count(const HistoryFilter& filter)
+qint64 THistoryReader::Count(const HistoryFilter& filter, qint64 cap)
 {
     if (!IsOpen())
         return -1;
     const Where w = WhereOf(filter, 0);
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT count(*)") + FromOf(w, false));
+    if (cap >= 0)
+        q.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1") + FromOf(w, false) +
+                  QStringLiteral(" LIMIT ?)"));
+    else
+        q.prepare(QStringLiteral("SELECT count(*)") + FromOf(w, false));
     for (const QVariant& v : w.Values)
         q.addBindValue(v);
+    if (cap >= 0)
+        q.addBindValue(cap + 1);
     if (!q.exec() || !q.next()) {
         error_ = q.lastError();
         return -1;

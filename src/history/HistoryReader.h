@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 
 // What the user looks for; every part left empty means "any".
 struct HistoryFilter
@@ -67,12 +68,16 @@ public:
     bool Open(const QString& path);
     bool IsOpen() const { return !connection_.isEmpty(); }
     void Close();
+    // Stops the query running now, from any thread: it fails with
+    // DbFault::Interrupted. Nothing when none runs.
+    void Interrupt();
 
     // Up to `limit` bulletins, newest first, older than `beforeId` (0: from
     // the newest); page by passing the last id of the previous page.
     bool Search(const HistoryFilter& filter, qint64 beforeId, int limit, QList<HistoryEntry>& page);
-    // How many bulletins the filter finds; -1 on failure.
-    qint64 Count(const HistoryFilter& filter);
+    // How many bulletins the filter finds; -1 on failure. With a cap it
+    // counts no further than cap + 1 (more than the cap).
+    qint64 Count(const HistoryFilter& filter, qint64 cap = -1);
     bool Entries(const QList<qint64>& ids, QList<HistoryEntry>& entries);
     // Every copy of a bulletin, the one with the fewest garbled characters first.
     bool Copies(qint64 bulletinId, QList<HistoryCopy>& copies);
@@ -80,9 +85,14 @@ public:
     // callback returns false to stop.
     bool ForEach(const HistoryFilter& filter, const std::function<bool(const HistoryEntry&)>& visit);
 
+    // The file's layout version (see Schema.h); -1 when it cannot be read.
+    int LayoutVersion();
+
     QSqlError LastError() const { return error_; }
 
 private:
     QString connection_;
     QSqlError error_;
+    std::mutex handleLock_;
+    void* handle_ = nullptr;
 };

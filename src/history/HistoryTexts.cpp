@@ -43,4 +43,32 @@ QString Failed(const QString& reason)
                                   "everything else works as before.")
         .arg(reason);
 }
+
+QString Checking()
+{
+    return Text("History.Checking", "The history file is being checked; bulletins received meanwhile are "
+                                    "kept and follow.");
+}
+
+QString IndexRebuilt()
+{
+    return Text("History.IndexRebuilt", "The history's search index was damaged and has been built anew from "
+                                        "the stored bulletins. Nothing was lost.");
+}
+
+QString Recovered(const QString& keptAs, qint64 recovered, qint64 lost)
+{
+    return Text("History.Recovered", "The history file was damaged. It has been kept as \"%1\"; %2 bulletins "
+                                     "were recovered from it into a new history, %3 could not be read.")
+        .arg(keptAs)
+        .arg(recovered)
+        .arg(lost);
+}
+
+QString NotStored(int count)
+{
+    return Text("History.NotStored", "%1 bulletins could not be kept in the history: its file stayed busy "
+                                     "(another program was writing to it).")
+        .arg(count);
+}
 } // namespace HistoryText

@@ -10,4 +10,8 @@ QString Damaged(const QString& keptAs);
 QString DiskFull();
 QString Newer();
 QString Failed(const QString& reason);
+QString Checking();
+QString IndexRebuilt();
+QString Recovered(const QString& keptAs, qint64 recovered, qint64 lost);
+QString NotStored(int count);
 } // namespace HistoryText

@@ -112,14 +112,22 @@ QString SearchDocument(const QList<QByteArray>& copies)
 {
     QString document;
     for (const QByteArray& raw : copies.mid(0, kMaxIndexedCopies)) {
+        // A private-use character is a word to the index and to no query.
         if (!document.isEmpty())
-            document += u'\n';
+            document += QStringLiteral("\n\uE000\n");
         document += FoldText(FromAnsi(raw));
     }
     return document;
 }
 
-bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error)
+bool SearchIndexOutdated(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    return !query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'fold_version'")) ||
+           !query.next() || query.value(0).toInt() != kFoldVersion;
+}
+
+bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error, const std::atomic<bool>* cancel)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'fold_version'"))) {
@@ -156,6 +164,12 @@ bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error)
         return insert.exec();
     };
     while (copies.next()) {
+        if (cancel && cancel->load()) {
+            error = QSqlError(QStringLiteral("cancelled"), QString(), QSqlError::UnknownError);
+            copies.finish();
+            ExecSql(db, QStringLiteral("ROLLBACK"));
+            return false;
+        }
         const qint64 id = copies.value(0).toLongLong();
         if (id != current) {
             if (!flush())

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <atomic>
+
 // The layout of "history.sqlite", kept in PRAGMA user_version. A file of an
 // earlier version is brought up to date step by step, each step with its
 // version number in one transaction, so a step either happened or did not.
@@ -13,7 +15,7 @@ inline constexpr int kSchemaVersion = 2;
 
 // The folding of the search index; an index built with another one is built
 // anew when the file is opened.
-inline constexpr int kFoldVersion = 1;
+inline constexpr int kFoldVersion = 2;
 
 // -1 when the file cannot be read.
 int SchemaVersion(QSqlDatabase& db, QSqlError& error);
@@ -22,11 +24,15 @@ enum class MigrateResult { Done, Failed, Newer };
 MigrateResult MigrateSchema(QSqlDatabase& db, QSqlError& error, int target = kSchemaVersion);
 
 // What the index holds of a bulletin: the folded text of its first copies
-// (by when they came). More copies of one bulletin are kept but not indexed,
-// so a bulletin garbled a hundred times costs no more than one garbled eight.
+// (by when they came), a mark between them that no search word can be, so a
+// phrase never runs from the end of one copy into the next. More copies of one bulletin are kept but not
+// indexed, so a bulletin garbled a hundred times costs no more than one garbled eight.
 inline constexpr int kMaxIndexedCopies = 8;
 QString SearchDocument(const QList<QByteArray>& copies);
 
 // Builds the search index anew from the stored copies when its folding is
 // not the program's (or after the step that adds it).
-bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error);
+// `cancel` stops it between bulletins; the index is then as it was.
+bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error, const std::atomic<bool>* cancel = nullptr);
+// Whether the index must be built anew (it takes a while on a large file).
+bool SearchIndexOutdated(QSqlDatabase& db);

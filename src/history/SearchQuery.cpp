@@ -3,6 +3,8 @@
 #include "history/Folding.h"
 #include "history/HeadingLine.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -40,11 +42,19 @@ public:
         SearchTerm term;
         bool cut = false;
         for (const TextRange& r : Tokenize(folded)) {
-            if (tokens_ >= kMaxQueryTokens)
-                break;
-            ++tokens_;
+            const QString token = folded.mid(r.Start, std::min<qsizetype>(r.Length, kMaxTokenLength));
+            if (!words_.contains(token)) {
+                if (words_.size() >= kMaxQueryTokens) {
+                    // Counted once however often it stands there.
+                    if (!leftOut_.contains(token))
+                        leftOut_.insert(token);
+                    term.Tokens.clear(); // a phrase is looked for whole or not at all
+                    break;
+                }
+                words_.insert(token);
+            }
             cut = r.Length > kMaxTokenLength;
-            term.Tokens.append(folded.mid(r.Start, std::min<qsizetype>(r.Length, kMaxTokenLength)));
+            term.Tokens.append(token);
         }
         if (term.Tokens.isEmpty())
             return;
@@ -52,11 +62,17 @@ public:
         if (!query_.Terms.contains(term))
             query_.Terms.append(term);
     }
-    SearchQuery Take() { return std::move(query_); }
+    SearchQuery Take(bool typed)
+    {
+        query_.LeftOut = int(leftOut_.size());
+        query_.NoWord = typed && query_.Terms.isEmpty();
+        return std::move(query_);
+    }
 
 private:
     SearchQuery query_;
-    int tokens_ = 0;
+    QSet<QString> words_;
+    QSet<QString> leftOut_;
 };
 } // namespace
 
@@ -90,7 +106,7 @@ SearchQuery ParseSearchQuery(const QString& text)
             i = end;
         }
     }
-    return builder.Take();
+    return builder.Take(!text.trimmed().isEmpty());
 }
 
 QString FtsMatchExpression(const SearchQuery& query)

@@ -19,11 +19,16 @@ struct SearchTerm
 struct SearchQuery
 {
     QList<SearchTerm> Terms;
+    // Something was typed, but no word to look for ("*", a lone quote): it
+    // finds nothing, never everything.
+    bool NoWord = false;
+    // Distinct words beyond kMaxQueryTokens, left out of the search.
+    int LeftOut = 0;
     bool IsEmpty() const { return Terms.isEmpty(); }
 };
 
-// More words than this are ignored, and a word longer than kMaxTokenLength is
-// looked for by its beginning.
+// More distinct words than this are left out (and counted), and a word longer
+// than kMaxTokenLength is looked for by its beginning.
 inline constexpr int kMaxQueryTokens = 64;
 inline constexpr int kMaxTokenLength = 64;
 

@@ -2,6 +2,8 @@
 #include "historyview/HistoryForm.h"
 #include "historyview/NotYetUnderstood.h"
 
+#include "history/HistoryTexts.h"
+#include "history/SearchQuery.h"
 #include "historyview/HistoryResults.h"
 #include "historyview/HistorySearch.h"
 #include "historyview/HistoryWords.h"
@@ -38,8 +40,6 @@ constexpr int kTypingPauseMs = 250;
 THistoryForm::THistoryForm(THistory& history, QWidget* parent)
     : QWidget(parent, Qt::Window), history_(history)
 {
-    if (history_.IsOn())
-        search_ = std::make_unique<THistorySearch>(history_.FilePath());
     CreateComponents();
     ConnectHandlers();
     // Every sea area and coast section the bulletins name, with its spellings.
@@ -82,7 +82,11 @@ void THistoryForm::CreateComponents()
     SearchEdit->setMinimumWidth(220);
     TypeCombo = new QComboBox;
     TypeCombo->setObjectName(QStringLiteral("TypeCombo"));
-    TypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as a heading and the start of its name: the list opens wider.
+    // With the long type names of every language the window must still fit
+    // a 1280 pixel screen.
+    TypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TypeCombo->setMinimumContentsLength(24);
     FromCheck = new QCheckBox;
     ToCheck = new QCheckBox;
     const QDate today = TheClock().NowUtc().date();
@@ -96,7 +100,8 @@ void THistoryForm::CreateComponents()
     }
     AreaCombo = new QComboBox;
     AreaCombo->setObjectName(QStringLiteral("AreaCombo"));
-    AreaCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    AreaCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    AreaCombo->setMinimumContentsLength(16);
     AreaCombo->hide(); // until there are sea areas to offer
     WarningsCheck = new QCheckBox;
     WarningsCheck->setObjectName(QStringLiteral("WarningsCheck"));
@@ -245,6 +250,11 @@ void THistoryForm::ConnectHandlers()
         SearchEdit->setFocus();
         SearchEdit->selectAll();
     });
+    connect(&history_, &THistory::DeleteProgress, this, [this] {
+        const auto [done, total] = history_.DeleteProgressNow();
+        if (total > 0)
+            ShowStatus(Word::Deleting(done, total));
+    });
     // New bulletins while the window is open: look again, after a pause, so a
     // read-out of thousands searches once.
     connect(&history_, &THistory::Changed, this, [this] {
@@ -252,9 +262,10 @@ void THistoryForm::ConnectHandlers()
         if (isVisible() && searched_ && history_.IsOn())
             ScheduleSearch(1000);
     });
+}
 
-    if (!search_)
-        return;
+void THistoryForm::ConnectSearch()
+{
     search_->OnPage = [this](int generation, const QList<HistoryRow>& rows, bool more) {
         const bool first = model_->rowCount() == 0;
         model_->Append(generation, rows, more);
@@ -264,9 +275,9 @@ void THistoryForm::ConnectHandlers()
                 Results->selectRow(row);
         }
         if (first && model_->rowCount() == 0)
-            ShowStatus(Word::Found(0));
+            ShowStatus(FoundText(0));
     };
-    search_->OnCount = [this](int, qint64 count) { ShowStatus(Word::Found(count)); };
+    search_->OnCount = [this](int, qint64 count) { ShowStatus(FoundText(count)); };
     search_->OnCopies = [this](qint64 id, const QList<HistoryCopy>& copies) {
         if (id != wantedId_)
             return;
@@ -393,12 +404,30 @@ void THistoryForm::SetAreaChoices(const QList<AreaChoice>& areas)
 
 void THistoryForm::ApplyOffState()
 {
+    // The history may come on after the window was made (its file checked
+    // in the background).
+    if (history_.IsOn() && (!search_ || searchGeneration_ != history_.FileGeneration())) {
+        model_->SetSearch(nullptr);
+        model_->Reset(0);
+        search_.reset();
+        searchGeneration_ = history_.FileGeneration();
+        search_ = std::make_unique<THistorySearch>(history_.FilePath());
+        model_->SetSearch(search_.get());
+        ConnectSearch();
+        if (isVisible())
+            ScheduleSearch(0);
+    }
     const bool on = history_.IsOn() && search_;
-    OffLabel->setText(history_.OffReason());
-    OffLabel->setVisible(!on);
+    // Said here, never in a box: nothing waits for a click.
+    QString state = history_.State() == HistoryState::Starting ? HistoryText::Checking()
+                    : on                                       ? history_.Notice()
+                                                               : history_.OffReason();
+    OffLabel->setText(state);
+    OffLabel->setVisible(!state.isEmpty());
     for (QWidget* w : std::initializer_list<QWidget*>{SearchEdit, TypeCombo, FromCheck, ToCheck, AreaCombo,
                                                       WarningsCheck, Results, ExportButton, DeleteButton})
         w->setEnabled(on);
+    DeleteButton->setEnabled(on && !history_.Deleting());
     FromDate->setEnabled(on && FromCheck->isChecked());
     ToDate->setEnabled(on && ToCheck->isChecked());
 }
@@ -418,6 +447,19 @@ void THistoryForm::ShowAndRaise()
 void THistoryForm::ScheduleSearch(int ms)
 {
     SearchTimer->start(ms);
+}
+
+QString THistoryForm::FoundText(qint64 count) const
+{
+    // What was typed holds nothing to look for: said, not "0 found".
+    const SearchQuery query = ParseSearchQuery(SearchEdit->text());
+    if (query.NoWord)
+        return Word::NoWord();
+    QString text = count > THistorySearch::kCountCap ? Word::FoundMoreThan(THistorySearch::kCountCap)
+                                                     : Word::Found(count);
+    if (query.LeftOut > 0)
+        text += QStringLiteral(" \u2013 ") + Word::WordsLeftOut(query.LeftOut, kMaxQueryTokens);
+    return text;
 }
 
 void THistoryForm::ShowStatus(const QString& text)

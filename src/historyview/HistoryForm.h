@@ -93,11 +93,13 @@ public:
 private:
     void CreateComponents();
     void ConnectHandlers();
+    void ConnectSearch();
     void ApplyOffState();
     void ScheduleSearch(int ms);
     void LoadTimeline();
     void ShowTimeline(const WarningTimeline& timeline);
     void ShowStatus(const QString& text);
+    QString FoundText(qint64 count) const;
     QList<qint64> SelectedIds() const;
 
     THistory& history_;
@@ -109,4 +111,5 @@ private:
     qint64 shownId_ = -1;
     qint64 wantedId_ = -1;
     bool searched_ = false;
+    int searchGeneration_ = 0; // the history file the search reads
 };

@@ -21,8 +21,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QToolButton>
@@ -179,22 +181,41 @@ void THistoryForm::DeleteOlderClick()
 
 void THistoryForm::DeleteOlderThan(const QDate& day)
 {
+    const QDateTime before(day, QTime(0, 0), Qt::UTC);
+    // Said first: how many go.
+    const qint64 count = history_.CountOlderThan(before);
+    if (count < 0) {
+        ApplyOffState();
+        return;
+    }
+    if (count == 0) {
+        ShowInfo(Word::Deleted(0));
+        return;
+    }
     MessageBoxRequest question;
     question.Icon = QMessageBox::Warning;
     question.Title = Word::DeleteOlder();
-    question.Text = Word::DeleteQuestion(day.toString(QStringLiteral("yyyy-MM-dd")));
+    question.Text = Word::DeleteQuestion(day.toString(QStringLiteral("yyyy-MM-dd")), count);
     question.Buttons = QMessageBox::Yes | QMessageBox::No;
     question.DefaultButton = QMessageBox::No; // nothing is lost by a hasty Enter
     if (ShowMessageBox(question) != QMessageBox::Yes)
         return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const qint64 removed = history_.DeleteOlderThan(QDateTime(day, QTime(0, 0), Qt::UTC));
-    QApplication::restoreOverrideCursor();
-    if (removed < 0) {
-        ApplyOffState();
-        return; // the history told the user why
-    }
-    shownId_ = -1;
-    RunSearch();
-    ShowInfo(Word::Deleted(removed));
+    // Off the interface thread: the window stays alive and shows how far.
+    QPointer<THistoryForm> self(this);
+    const bool started = history_.StartDeleteOlderThan(before, [self](qint64 removed) {
+        if (!self)
+            return;
+        self->DeleteButton->setEnabled(self->history_.IsOn());
+        if (removed < 0) {
+            self->ApplyOffState();
+            return; // the history says why
+        }
+        self->shownId_ = -1;
+        self->RunSearch();
+        ShowInfo(Word::Deleted(removed));
+    });
+    if (!started)
+        return;
+    DeleteButton->setEnabled(false);
+    ShowStatus(Word::Deleting(0, count));
 }

@@ -17,6 +17,8 @@ public:
     // Without a search (the history is off) the list stays empty.
     explicit THistoryResultsModel(THistorySearch* search, QObject* parent = nullptr);
 
+    // The search once the history is on (it may come up after the window).
+    void SetSearch(THistorySearch* search) { search_ = search; }
     // A new search: the rows go, the first page comes.
     void Reset(int generation);
     void Append(int generation, const QList<HistoryRow>& rows, bool more);

@@ -1,13 +1,11 @@
 #include "historyview/HistorySearch.h"
 
+#include "history/Database.h"
 #include "platform/Ansi.h"
+#include "store/MessageTypes.h"
 
 #include <QSaveFile>
 #include <QSemaphore>
-
-namespace {
-constexpr int kWodl45Type = 16; // the message type of the warnings bulletin
-} // namespace
 
 class THistorySearch::Worker : public QObject
 {
@@ -30,6 +28,8 @@ public:
     void Fail()
     {
         const QSqlError error = reader_.LastError();
+        if (ClassifyError(error) == DbFault::Interrupted)
+            return; // stopped on purpose: a newer search or the window closing
         Answer([owner = owner_, error] {
             if (owner->OnError)
                 owner->OnError(error);
@@ -40,6 +40,13 @@ public:
     {
         if (generation != owner_->latest_.load())
             return; // typed over already
+        // A newer search stops this one where it stands.
+        const struct Running
+        {
+            std::atomic<int>& running;
+            Running(std::atomic<int>& r, int g) : running(r) { running = g; }
+            ~Running() { running = 0; }
+        } runningNow(owner_->running_, generation);
         QList<HistoryEntry> entries;
         if (!Reader().Search(filter, after, kPageSize + 1, entries))
             return Fail();
@@ -63,7 +70,7 @@ public:
         });
         if (!withCount || generation != owner_->latest_.load())
             return;
-        const qint64 count = more || after > 0 ? Reader().Count(filter) : shown;
+        const qint64 count = more || after > 0 ? Reader().Count(filter, kCountCap) : shown;
         if (count < 0)
             return Fail();
         Answer([owner = owner_, generation, count] {
@@ -86,7 +93,7 @@ public:
     void Timeline(int limit)
     {
         HistoryFilter filter;
-        filter.Types = {kWodl45Type};
+        filter.Types = {MessageTypes::kWodl45};
         QList<HistoryEntry> entries;
         const bool ok = Reader().ForEach(filter, [&entries, limit](const HistoryEntry& e) {
             entries.append(e);
@@ -157,7 +164,8 @@ THistorySearch::THistorySearch(const QString& path, QObject* parent) : QObject(p
 
 THistorySearch::~THistorySearch()
 {
-    latest_ = -1; // searches still queued are no longer wanted
+    latest_ = -1;                 // searches still queued are no longer wanted
+    worker_->reader_.Interrupt(); // and the one running, or an export, stops
     // The reader's connection belongs to the worker's thread: closed there,
     // after every job queued before.
     Post([](Worker& w) {
@@ -177,6 +185,8 @@ int THistorySearch::Search(const HistoryFilter& filter)
 {
     filter_ = filter;
     generation_ = latest_.fetch_add(1) + 1;
+    if (running_.load() != 0)
+        worker_->reader_.Interrupt();
     Post([generation = generation_, filter](Worker& w) { w.Page(generation, filter, 0, true); });
     return generation_;
 }

@@ -33,6 +33,9 @@ public:
     ~THistorySearch() override;
 
     static constexpr int kPageSize = 200;
+    // The count of a search stops here: "1,000+" answers at once where the
+    // exact number would take long.
+    static constexpr qint64 kCountCap = 1000;
 
     // Starts a search; its first page and then its count arrive.
     int Search(const HistoryFilter& filter);
@@ -62,6 +65,7 @@ private:
     QThread thread_;
     Worker* worker_ = nullptr;
     std::atomic<int> latest_{0};
+    std::atomic<int> running_{0}; // the search whose query runs now, 0: none
     int generation_ = 0;
     HistoryFilter filter_;
 };

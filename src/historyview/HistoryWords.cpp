@@ -79,6 +79,18 @@ QString Found(qint64 count)
 {
     return T("History.Found").arg(QLocale().toString(count));
 }
+QString FoundMoreThan(qint64 count)
+{
+    return T("History.Found").arg(QLocale().toString(count) + u'+');
+}
+QString NoWord()
+{
+    return T("History.NoWord");
+}
+QString WordsLeftOut(int count, int limit)
+{
+    return T("History.WordsLeftOut").arg(count).arg(limit);
+}
 QString Searching()
 {
     return T("History.Searching");
@@ -144,9 +156,13 @@ QString DeleteBefore()
 {
     return T("History.DeleteBefore");
 }
-QString DeleteQuestion(const QString& date)
+QString DeleteQuestion(const QString& date, qint64 count)
 {
-    return T("History.DeleteQuestion").arg(date);
+    return T("History.DeleteQuestion").arg(date, QLocale().toString(count));
+}
+QString Deleting(qint64 done, qint64 total)
+{
+    return T("History.Deleting").arg(QLocale().toString(done), QLocale().toString(total));
 }
 QString Deleted(qint64 count)
 {
@@ -155,6 +171,18 @@ QString Deleted(qint64 count)
 QString ReadError(const QString& reason)
 {
     return T("History.ReadError").arg(reason);
+}
+QString StatusChecking()
+{
+    return T("History.StatusChecking");
+}
+QString StatusOff()
+{
+    return T("History.StatusOff");
+}
+QString StatusNotice()
+{
+    return T("History.StatusNotice");
 }
 QString Bulletins()
 {

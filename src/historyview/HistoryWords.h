@@ -20,6 +20,9 @@ QString ColCount();
 QString ColText();
 QString Receptions(int receptions, int copies);
 QString Found(qint64 count);
+QString FoundMoreThan(qint64 count); // "1,000+"
+QString NoWord();
+QString WordsLeftOut(int count, int limit);
 QString Searching();
 QString CopyOf(int number, int total, int garbled);
 QString CopyFrom(const QString& source, const QString& firstUtc);
@@ -34,9 +37,14 @@ QString Exported(qint64 count, const QString& path);
 QString ExportFailed(const QString& reason);
 QString DeleteOlder();
 QString DeleteBefore();
-QString DeleteQuestion(const QString& date);
+QString DeleteQuestion(const QString& date, qint64 count);
+QString Deleting(qint64 done, qint64 total);
 QString Deleted(qint64 count);
 QString ReadError(const QString& reason);
+// The history's state in the main window's status bar, briefly.
+QString StatusChecking();
+QString StatusOff();
+QString StatusNotice();
 QString Bulletins();
 QString Timeline();
 // A cell of the warning timeline: the state with the level written out

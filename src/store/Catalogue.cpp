@@ -1,8 +1,11 @@
 #include "store/WetterData.h"
 
+#include "store/MessageTypes.h"
+
 #include "translation/Localize.h"
 
 #include <cstring>
+#include <utility>
 
 TWetterData* WetterData = nullptr;
 QString ProgramFolder;
@@ -73,13 +76,46 @@ TWetterData::TWetterData() : MemoryImage(new quint8[kMemoryImageSize]) {}
 
 TWetterData::~TWetterData() = default;
 
-int TWetterData::TypeOfHeading(const QByteArray& text)
+static_assert(MessageTypes::kCount == kTypeCount);
+
+namespace {
+// Headings that belong to a type under another name: the forms the weather
+// service's open-data server gives the same bulletins.
+constexpr std::pair<const char*, int> kOtherForms[] = {
+    {"FQDL50", MessageTypes::kFqen50},
+    {"FQDL51", MessageTypes::kFqen51},
+    {"FQDL60", MessageTypes::kFqmm60},
+};
+} // namespace
+
+namespace MessageTypes {
+bool IsWarning(int type)
 {
-    for (int type = 1; type <= kTypeCount; ++type) {
-        if (text.contains(TypeHeadings[type]))
+    return type >= kWodl45 && type <= kWoen69; // WODL45, WWXX60, WOBQ61, WOEN69
+}
+
+QList<int> WarningTypes()
+{
+    return {kWodl45, kWwxx60, kWobq61, kWoen69};
+}
+
+int OfHeading(QByteArrayView text)
+{
+    for (int type = 1; type <= kCount; ++type) {
+        if (text.contains(QByteArrayView(TypeHeadings[type])))
+            return type;
+    }
+    for (const auto& [heading, type] : kOtherForms) {
+        if (text.contains(QByteArrayView(heading)))
             return type;
     }
     return -1;
+}
+} // namespace MessageTypes
+
+int TWetterData::TypeOfHeading(const QByteArray& text)
+{
+    return MessageTypes::OfHeading(text);
 }
 
 int TWetterData::FilledSlotCount(int type) const

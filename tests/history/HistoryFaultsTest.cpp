@@ -47,31 +47,21 @@ QVariant Sql(const QString& path, const QStringList& statements)
 }
 } // namespace
 
-TEST_F(HistoryFaults, AFileThatIsNoDatabaseIsKeptAsideAndTheHistoryIsOff)
+TEST_F(HistoryFaults, AFileThatIsNoDatabaseIsKeptAsideAndANewOneBegins)
 {
     const QByteArray garbage = QByteArray("this is no database, just text\n").repeated(200);
     folder.Write(QStringLiteral("history.sqlite"), garbage);
-    history = std::make_unique<THistory>();
-    EXPECT_FALSE(history->Open(Path()));
-    EXPECT_FALSE(history->IsOn());
-    ASSERT_EQ(notifier.messages.size(), 1);
+    New();
+    EXPECT_TRUE(history->Open(Path()));
+    EXPECT_TRUE(history->IsOn());
+    EXPECT_TRUE(notifier.messages.isEmpty()); // no box holds the start up
+    ASSERT_EQ(told.size(), 1);
     const QStringList aside = DamagedFiles(folder.Path());
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(aside[0], QStringLiteral("history-damaged-2026-10-07-123000.sqlite"));
     EXPECT_EQ(ReadFile(folder.FilePath(aside[0])), garbage); // kept as it was
-    EXPECT_TRUE(notifier.messages[0].contains(aside[0]));
-    EXPECT_EQ(Add(Sample(1)), AddResult::Failed);
-    EXPECT_EQ(notifier.messages.size(), 1); // told once
-
-    // The store files on as before with the history off.
-    TWetterData store;
-    store.FiledListeners.push_back(history->Listener());
-    store.CurrentMessage = {"ZCZC 1", "WODL45 EDZW 071200", "text"};
-    EXPECT_EQ(store.StoreMessage(), 16);
-
-    // The next start begins a new file.
-    history = std::make_unique<THistory>();
-    EXPECT_TRUE(history->Open(Path()));
+    EXPECT_TRUE(told[0].contains(aside[0]));
+    EXPECT_EQ(history->Notice(), told[0]);
     EXPECT_EQ(Add(Sample(1)), AddResult::Added);
 }
 
@@ -84,25 +74,26 @@ TEST_F(HistoryFaults, DamagedPagesAreFoundAtOpen)
     // Everything after the first page (the schema) overwritten.
     QByteArray bytes = ReadFile(Path());
     ASSERT_GT(bytes.size(), 8192);
-    for (qsizetype i = 4096; i < bytes.size(); ++i)
+    for (qsizetype i = 16384; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(0xA5 ^ (i * 7));
     folder.Write(QStringLiteral("history.sqlite"), bytes);
     QFile::remove(Path() + QStringLiteral("-wal"));
     QFile::remove(Path() + QStringLiteral("-shm"));
 
-    history = std::make_unique<THistory>();
-    EXPECT_FALSE(history->Open(Path()));
-    EXPECT_EQ(notifier.messages.size(), 1);
+    New();
+    EXPECT_TRUE(history->Open(Path()));
+    EXPECT_TRUE(notifier.messages.isEmpty());
+    EXPECT_EQ(told.size(), 1);
     EXPECT_EQ(DamagedFiles(folder.Path()).size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(Path()));
+    EXPECT_TRUE(QFileInfo::exists(Path())); // a new history, with what could be read
 }
 
 TEST_F(HistoryFaults, AFolderThatCannotBeWrittenLeavesTheHistoryOff)
 {
     folder.Write(QStringLiteral("not-a-folder"), "a file where a folder should be");
-    history = std::make_unique<THistory>();
+    New();
     EXPECT_FALSE(history->Open(folder.FilePath(QStringLiteral("not-a-folder/history.sqlite"))));
-    ASSERT_EQ(notifier.messages.size(), 1);
+    ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(DamagedFiles(folder.Path()).isEmpty());
 
     QDir().mkpath(folder.FilePath(QStringLiteral("locked")));
@@ -111,9 +102,9 @@ TEST_F(HistoryFaults, AFolderThatCannotBeWrittenLeavesTheHistoryOff)
     QFile probe(folder.FilePath(QStringLiteral("locked/probe")));
     if (probe.open(QIODevice::WriteOnly))
         GTEST_SKIP() << "this user writes into read-only folders (root)";
-    history = std::make_unique<THistory>();
+    New();
     EXPECT_FALSE(history->Open(folder.FilePath(QStringLiteral("locked/history.sqlite"))));
-    EXPECT_EQ(notifier.messages.size(), 2);
+    EXPECT_EQ(told.size(), 2);
     EXPECT_EQ(Add(Sample(1)), AddResult::Failed);
 }
 
@@ -128,10 +119,10 @@ TEST_F(HistoryFaults, AFullDiskSwitchesTheHistoryOffAndKeepsTheFile)
         result = Add(Sample(i));
     EXPECT_EQ(result, AddResult::Failed);
     EXPECT_FALSE(history->IsOn());
-    ASSERT_EQ(notifier.messages.size(), 1);
+    ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(DamagedFiles(folder.Path()).isEmpty());
     EXPECT_EQ(Add(Sample(99)), AddResult::Failed);
-    EXPECT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(told.size(), 1);
     history.reset();
     EXPECT_EQ(Sql(Path(), {QStringLiteral("SELECT count(*) FROM bulletins")}).toInt(), 1);
 }
@@ -141,10 +132,9 @@ TEST_F(HistoryFaults, AFileOfANewerReleaseIsLeftAlone)
     Open();
     history.reset();
     Sql(Path(), {QStringLiteral("PRAGMA user_version = 99")});
-    const QByteArray before = ReadFile(Path());
-    history = std::make_unique<THistory>();
+    New();
     EXPECT_FALSE(history->Open(Path()));
-    EXPECT_EQ(notifier.messages.size(), 1);
+    EXPECT_EQ(told.size(), 1);
     EXPECT_TRUE(DamagedFiles(folder.Path()).isEmpty());
     EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 99);
 }

@@ -51,9 +51,18 @@ protected:
 
     QString Path() const { return folder.FilePath(QStringLiteral("history.sqlite")); }
 
-    THistory& Open()
+    // A history whose messages are recorded in `told` (the program's go to
+    // the log and the windows).
+    THistory& New()
     {
         history = std::make_unique<THistory>();
+        history->Log = [this](const QString& message) { told.append(message); };
+        return *history;
+    }
+
+    THistory& Open()
+    {
+        New();
         EXPECT_TRUE(history->Open(Path())) << history->OffReason().toStdString();
         return *history;
     }
@@ -108,7 +117,8 @@ protected:
 
     TempFolder folder;
     VirtualClock clock;
-    RecordingNotifier notifier;
+    RecordingNotifier notifier; // no message box: stays empty
+    QStringList told;
     std::unique_ptr<THistory> history;
     std::unique_ptr<THistoryReader> reader;
 };

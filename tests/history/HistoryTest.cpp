@@ -88,6 +88,34 @@ TEST_F(HistoryDb, APhraseFindsItsWordsTogetherOnly)
     EXPECT_EQ(Find(QStringLiteral("luebeck*")).size(), 1);
 }
 
+TEST_F(HistoryDb, APhraseMatchesInsideOneCopyOnly)
+{
+    Open();
+    // Two copies of one bulletin: the first ends in "GALE", the next begins
+    // (after its heading) with "WARNING".
+    Add("WODL45 EDZW 071200\r\nGERMAN BIGHT: GALE\r\n", HistorySource::Live, Utc(2026, 10, 7, 12, 5));
+    Add("WODL45 EDZW 071200\r\nWARNING N 8.\r\n", HistorySource::Live, Utc(2026, 10, 7, 12, 6));
+    EXPECT_TRUE(Find(QStringLiteral("\"gale wodl45\"")).isEmpty());
+    EXPECT_TRUE(Find(QStringLiteral("\"gale wodl45 edzw 071200 warning\"")).isEmpty());
+    EXPECT_EQ(Find(QStringLiteral("gale warning")).size(), 1); // words in any copy
+    EXPECT_EQ(Find(QStringLiteral("\"warning n 8\"")).size(), 1);
+}
+
+TEST_F(HistoryDb, DecomposedLettersFindTheirWords)
+{
+    Open();
+    Add(Wodl("071200", "Orkanb\xF6"
+                       "en 12.\r\n")); // Windows-1252, precomposed
+    EXPECT_EQ(Find(QString::fromUtf8("orkanbo\xCC\x88"
+                                     "en"))
+                  .size(),
+              1); // o + combining diaeresis
+    EXPECT_EQ(Find(QString::fromUtf8("orkanb\xC3\xB6"
+                                     "en"))
+                  .size(),
+              1);
+}
+
 TEST_F(HistoryDb, DateFilterAcrossAMonthEnd)
 {
     Open();
@@ -216,10 +244,11 @@ TEST_F(HistoryDb, HostileQueriesAreText)
         {QStringLiteral("near coast"), 1},
         {QStringLiteral("NEAR(coast)"), 0}, // one word: the phrase "NEAR COAST", not in the text
         {QStringLiteral("\"near the\""), 1},
-        {QStringLiteral("*"), 2},
-        {QStringLiteral("\""), 2},
-        {QStringLiteral("\"\""), 2},
-        {QStringLiteral(";"), 2},
+        // No word to look for finds nothing, never the whole history.
+        {QStringLiteral("*"), 0},
+        {QStringLiteral("\""), 0},
+        {QStringLiteral("\"\""), 0},
+        {QStringLiteral(";"), 0},
         {QStringLiteral("orkan OR nothing"), 0},
         {QStringLiteral("AND"), 1},
         {QStringLiteral("NOT warning"), 0},

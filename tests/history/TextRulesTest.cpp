@@ -4,6 +4,7 @@
 #include "history/Folding.h"
 #include "history/HeadingLine.h"
 #include "history/SearchQuery.h"
+#include "store/MessageTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,24 @@ TEST(HeadingParts, ReadsTheHeadingLineAndNothingElse)
         EXPECT_FALSE(ParseHeading(no).Valid) << no;
 }
 
+TEST(MessageTypeCatalogue, HeadingsAndTheirOtherFormsBelongToTheirTypes)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"FQEN50 EDZW 070800", MessageTypes::kFqen50},
+        {"FQDL50 EDZW 070800", MessageTypes::kFqen50},
+        {"FQDL51 EDZW 070800", MessageTypes::kFqen51},
+        {"FQDL60 EDZW 070800", MessageTypes::kFqmm60},
+        {"WODL45 EDZW 071200", MessageTypes::kWodl45},
+        {"SYNOPS EDZW 151335", MessageTypes::kSynops},
+        {"XXXX99 EDZW 151335", -1},
+    };
+    for (const auto& [heading, type] : cases)
+        EXPECT_EQ(MessageTypes::OfHeading(heading), type) << heading;
+    for (int type = 1; type <= MessageTypes::kCount; ++type)
+        EXPECT_EQ(MessageTypes::IsWarning(type), MessageTypes::WarningTypes().contains(type)) << type;
+    EXPECT_EQ(MessageTypes::WarningTypes().size(), 4);
+}
+
 TEST(Folding, SpellingsOfOneWordBecomeOne)
 {
     EXPECT_EQ(FoldText(QStringLiteral("Böen")), QStringLiteral("BOEEN"));
@@ -32,6 +51,12 @@ TEST(Folding, SpellingsOfOneWordBecomeOne)
     QList<qsizetype> origin;
     EXPECT_EQ(FoldText(QStringLiteral("aÜb"), &origin), QStringLiteral("AUEB"));
     EXPECT_EQ(origin, (QList<qsizetype>{0, 1, 1, 2}));
+    // Decomposed letters fold as the precomposed ones (NFC first).
+    EXPECT_EQ(FoldText(QString::fromUtf8("Bo\xCC\x88"
+                                         "en")),
+              QStringLiteral("BOEEN"));
+    EXPECT_EQ(FoldText(QString::fromUtf8("Ku\xCC\x88ste"), &origin), QStringLiteral("KUESTE"));
+    EXPECT_EQ(origin, (QList<qsizetype>{0, 1, 1, 3, 4, 5}));
 }
 
 TEST(SearchQueryRules, WordsPhrasesAndPrefixes)
@@ -72,6 +97,19 @@ TEST(SearchQueryRules, NothingTypedIsEverAnOperator)
     EXPECT_TRUE(ParseSearchQuery(QStringLiteral("* ; \" ( )")).IsEmpty());
     EXPECT_EQ(ParseSearchQuery(QStringLiteral("NEAR(a b)")).Terms.size(),
               2); // the phrase "NEAR A" and the word B
+
+    for (const char* text : {"*", "\"", "\"\"", " ; ( ) ", "-*"})
+        EXPECT_TRUE(ParseSearchQuery(QString::fromUtf8(text)).NoWord) << text;
+    EXPECT_FALSE(ParseSearchQuery(QStringLiteral("  ")).NoWord); // nothing typed: no filter
+
+    // The cap counts distinct words, and says how many were left out.
+    QStringList words;
+    for (int i = 0; i < kMaxQueryTokens + 5; ++i)
+        words.append(QStringLiteral("w%1").arg(i));
+    const SearchQuery capped = ParseSearchQuery(words.join(u' ') + u' ' + words.join(u' '));
+    EXPECT_EQ(capped.Terms.size(), kMaxQueryTokens);
+    EXPECT_EQ(capped.LeftOut, 5);
+    EXPECT_EQ(ParseSearchQuery(QStringLiteral("wind ").repeated(500)).LeftOut, 0);
 
     const SearchQuery huge =
         ParseSearchQuery(QString(10000, u'x') + QStringLiteral(" ") + QStringLiteral("a b ").repeated(2000));

@@ -189,7 +189,7 @@ TEST_F(HistoryWindow, FindsAsTheUserTypesAndOpensTheBestCopy)
     EXPECT_TRUE(form->TextView->toPlainText().contains(QStringLiteral("B|en ~.")));
 
     // A stray quote or operator is text, never an error.
-    for (const char* odd : {"\"", "NEAR(", "*", ";", "\"GERMAN"}) {
+    for (const char* odd : {"NEAR(", "\"GERMAN"}) {
         Type(QString::fromUtf8(odd));
         EXPECT_TRUE(form->StatusLabel->text().startsWith(QStringLiteral("Bulletins found: "))) << odd;
     }
@@ -316,7 +316,11 @@ TEST_F(HistoryWindow, DeletesOlderBulletinsOnlyWhenConfirmed)
 
     boxAnswer = QMessageBox::Yes;
     form->DeleteOlderClick();
+    EXPECT_TRUE(boxes.back().Text.contains(QStringLiteral("the 1 bulletins"))); // said first: how many
+    EXPECT_FALSE(form->DeleteButton->isEnabled()); // while it runs in the background
+    history->WaitUntilReady();
     Settle();
+    EXPECT_TRUE(form->DeleteButton->isEnabled());
     EXPECT_EQ(Headings(), (QStringList{"WODL45 EDZW 191200"}));
     EXPECT_EQ(boxes.back().Text, QStringLiteral("Bulletins deleted: 1"));
 }
@@ -324,8 +328,9 @@ TEST_F(HistoryWindow, DeletesOlderBulletinsOnlyWhenConfirmed)
 TEST_F(HistoryWindow, WithTheHistoryOffItSaysWhyAndStaysQuiet)
 {
     history = std::make_unique<THistory>();
-    data.Write(QStringLiteral("broken.sqlite"), QByteArray(8192, 'x'));
-    EXPECT_FALSE(history->Open(data.FilePath(QStringLiteral("broken.sqlite"))));
+    history->Log = [](const QString&) {};
+    data.Write(QStringLiteral("not-a-folder"), "a file where a folder should be");
+    EXPECT_FALSE(history->Open(data.FilePath(QStringLiteral("not-a-folder/history.sqlite"))));
     form = std::make_unique<THistoryForm>(*history);
     form->ShowAndRaise();
     QCoreApplication::processEvents();
@@ -334,6 +339,65 @@ TEST_F(HistoryWindow, WithTheHistoryOffItSaysWhyAndStaysQuiet)
     EXPECT_FALSE(form->SearchEdit->isEnabled());
     EXPECT_FALSE(form->DeleteButton->isEnabled());
     EXPECT_EQ(form->Model()->rowCount(), 0);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(notifier.messages.isEmpty());
+}
+
+TEST_F(HistoryWindow, AHistoryCheckedInTheBackgroundComesOnInTheOpenWindow)
+{
+    Add(Wodl(19, 12, "GERMAN BIGHT:\r\nN 7.\r\n"), Utc(2026, 10, 19, 12, 5));
+    history = std::make_unique<THistory>();
+    history->OpenInBackground(data.FilePath(QStringLiteral("history.sqlite")));
+    form = std::make_unique<THistoryForm>(*history);
+    form->ShowAndRaise();
+    EXPECT_TRUE(form->OffLabel->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->SearchEdit->isEnabled());
+    EXPECT_EQ(form->Search(), nullptr);
+    history->WaitUntilReady();
+    Settle();
+    form->RunSearch();
+    Settle();
+    EXPECT_FALSE(form->OffLabel->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->SearchEdit->isEnabled());
+    EXPECT_EQ(Headings(), (QStringList{"WODL45 EDZW 191200"}));
+}
+
+TEST_F(HistoryWindow, AQueryWithoutAWordFindsNothingAndSaysWhy)
+{
+    Add(Wodl(19, 12, "GERMAN BIGHT:\r\nN 7.\r\n"), Utc(2026, 10, 19, 12, 5));
+    Open();
+    for (const QString& typed : {QStringLiteral("*"), QStringLiteral("\""), QStringLiteral("- ; *")}) {
+        Type(typed);
+        EXPECT_EQ(form->Model()->rowCount(), 0) << typed.toStdString();
+        EXPECT_EQ(form->StatusLabel->text(),
+                  QStringLiteral("Nothing to look for: the search holds no word (letters or digits)."));
+    }
+    QStringList many;
+    for (int i = 0; i < 70; ++i)
+        many.append(QStringLiteral("w%1").arg(i));
+    Type(many.join(u' '));
+    EXPECT_TRUE(form->StatusLabel->text().contains(QStringLiteral("6 words left out")))
+        << form->StatusLabel->text().toStdString();
+}
+
+TEST_F(HistoryWindow, FitsA1280PixelScreenInEveryLanguage)
+{
+    Open();
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
+        const QString file = QString::fromLatin1(language) + QStringLiteral(".trf");
+        program.Write(file, ReadRuntime(file));
+        Localize->SetLanguage(file);
+        Localize->LoadLanguage();
+        form->Retranslate();
+        form->resize(1280, 800);
+        QCoreApplication::processEvents();
+        EXPECT_LE(form->minimumSizeHint().width(), 1280) << language;
+        EXPECT_LE(form->width(), 1280) << language;
+        // Nothing cut off: every control as wide as its text wants.
+        for (QWidget* w : std::initializer_list<QWidget*>{form->WarningsCheck, form->DeleteButton,
+                                                          form->ExportButton, form->FromCheck, form->ToCheck})
+            EXPECT_GE(w->width(), w->sizeHint().width()) << language << " " << w->metaObject()->className();
+    }
 }
 
 TEST_F(HistoryWindow, NewBulletinsAppearWhileTheWindowIsOpen)

@@ -3,6 +3,8 @@
 #include "history/HistoryExport.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryReader.h"
+#include "history/Schema.h"
+#include "history/SearchQuery.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "store/WetterData.h"
@@ -76,14 +78,21 @@ int Import(THistory& history, const QStringList& files)
         ImportCounts counts;
         QString error;
         if (!ImportBulletinFile(history, path, counts, error)) {
-            kTool.Warn(path + QStringLiteral(": ") + error);
             status = 1;
             if (!history.IsOn())
-                return 1;
+                return 1; // the history said why
+            kTool.Warn(path + QStringLiteral(": ") + error);
             continue;
         }
         std::printf("%s: %d found, %d added, %d garbled copies, %d already kept\n", qPrintable(path),
                     counts.Found, counts.Added, counts.Copies, counts.Known);
+        if (counts.DatedByFile > 0)
+            std::printf("%s: %d dated by the file's time (no time in their heading)\n", qPrintable(path),
+                        counts.DatedByFile);
+        if (counts.Failed > 0) {
+            kTool.Warn(path + QStringLiteral(": %1 bulletins could not be stored").arg(counts.Failed));
+            status = 1;
+        }
         if (counts.Found == 0)
             kTool.Warn(path + QStringLiteral(": no bulletin (no \"ZCZC\" or heading line)"));
     }
@@ -92,9 +101,17 @@ int Import(THistory& history, const QStringList& files)
 
 int Export(const QString& path, const HistoryFilter& filter, ExportFormat format, const QString& output)
 {
+    // A read command: the file is read as it is, never renamed or migrated.
     THistoryReader reader;
     if (!reader.Open(path))
         return kTool.Fail(1, reader.LastError().text());
+    const int version = reader.LayoutVersion();
+    if (version < 0)
+        return kTool.Fail(1, path + QStringLiteral(": ") + reader.LastError().text());
+    if (version != kSchemaVersion)
+        return kTool.Fail(1, path + QStringLiteral(": the history file is of another version of the program;"
+                                                   " it is brought up to date when the program or an import"
+                                                   " opens it"));
     QFile standardOutput;
     QSaveFile file(output);
     QIODevice* out = nullptr;
@@ -177,13 +194,21 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("export") && !QFileInfo::exists(db))
         return kTool.Fail(1, QStringLiteral("no history at %1").arg(db));
 
-    // The writer opens first: it brings an older file up to date (and sets a
-    // damaged one aside) before anything reads it.
+    if (command == QLatin1String("export")) {
+        const SearchQuery query = ParseSearchQuery(filter.Text);
+        if (query.NoWord)
+            return kTool.UsageError(QStringLiteral("--query holds no word to look for (letters or digits)"));
+        if (query.LeftOut > 0)
+            kTool.Warn(QStringLiteral("--query: %1 words left out (at most %2 are looked for)")
+                           .arg(query.LeftOut)
+                           .arg(kMaxQueryTokens));
+        return Export(db, filter, format, output);
+    }
+    // The writer brings an older file up to date (and repairs a damaged one)
+    // before it imports.
     THistory history;
+    history.Log = [](const QString& message) { kTool.Warn(message); };
     if (!history.Open(db))
         return 1; // the reason went to standard error
-    if (command == QLatin1String("import"))
-        return Import(history, files);
-    history.Flush();
-    return Export(db, filter, format, output);
+    return Import(history, files);
 }
