@@ -267,7 +267,7 @@ void TWarningsForm::FitColumns()
 {
     // Widest a column beside the text may grow; its cells wrap beyond, and
     // its header wraps at blanks (its longest word always fits).
-    static constexpr int kWidest[ColText] = {40, 170, 210, 90, 70, 70, 95, 95, 130};
+    static constexpr int kWidest[ColText] = {40, 150, 180, 90, 70, 70, 90, 90, 110};
     QHeaderView* header = Table->horizontalHeader();
     const QFontMetrics metrics = header->fontMetrics();
     constexpr int kPadding = 16;

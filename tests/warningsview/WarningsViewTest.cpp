@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QToolButton>
@@ -235,8 +236,9 @@ TEST_F(WarningsView, StaleStateLooksUnknownEverywhere)
     EXPECT_TRUE(text.contains(QStringLiteral("Helgoland: Not known now. Last known: Gale warning")))
         << text.toStdString();
     for (const WarningMark& mark : ChartMarks(*board)) {
-        if (mark.name == QLatin1String("Helgoland"))
+        if (mark.name == QLatin1String("Helgoland")) {
             EXPECT_TRUE(mark.level.startsWith(QStringLiteral("Not known now"))) << mark.level.toStdString();
+        }
     }
 
     // Never any WODL45: says so, not "for 12 hours".
@@ -356,7 +358,7 @@ TEST_F(WarningsView, FitsTheScreenInEveryLanguage)
         const QHeaderView* header = table->horizontalHeader();
         for (int c = 0; c < TWarningsForm::ColCount; ++c) {
             const QString label = table->horizontalHeaderItem(c)->text();
-            for (const QString& word : label.split(QLatin1Char(' ')))
+            for (const QString& word : label.split(QRegularExpression(QStringLiteral("\\s+"))))
                 EXPECT_LE(header->fontMetrics().horizontalAdvance(word), header->sectionSize(c))
                     << label.toStdString();
         }
