@@ -1,6 +1,7 @@
 // Reading speed of the bulletin readers. The real samples come from
 // ../shared/corpus where present; otherwise texts of the same form below.
 #include "bulletins/Bulletin.h"
+#include "bulletins/ForecastGrammar.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -84,6 +85,31 @@ void BM_ReadPointForecast(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadPointForecast);
+// The reading aid on every field of an FQEN50: split, read, figures.
+void BM_ReadingAidFqen50(benchmark::State& state)
+{
+    QByteArray bytes = Sample("FQEN50_EDZW_070800.txt", QByteArray());
+    if (bytes.isEmpty()) {
+        QFile own(QStringLiteral(NIMBOLO_SOURCE_DIR "/tests/data/forecasts/fqen50_150800.txt"));
+        if (own.open(QIODevice::ReadOnly))
+            bytes = own.readAll();
+    }
+    const bulletins::AreaForecast forecast = bulletins::ReadBulletin(bytes, kReceived).Forecast;
+    if (forecast.Areas.isEmpty()) {
+        state.SkipWithError("no forecast");
+        return;
+    }
+    for (auto _ : state) {
+        int known = 0;
+        for (const bulletins::ForecastArea& area : forecast.Areas)
+            for (const bulletins::ForecastEntry& e : area.Entries)
+                known += bulletins::ReadField(bulletins::FieldKind::Wind, e.Wind).AllKnown() +
+                         bulletins::ReadField(bulletins::FieldKind::Weather, e.Weather).AllKnown() +
+                         bulletins::ReadField(bulletins::FieldKind::Sea, e.Sea).AllKnown();
+        benchmark::DoNotOptimize(known);
+    }
+}
+BENCHMARK(BM_ReadingAidFqen50);
 } // namespace
 
 BENCHMARK_MAIN();

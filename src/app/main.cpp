@@ -3,6 +3,7 @@
 // then the windows in their order.
 #include "app/ReceiverChoice.h"
 #include "app/TerminationSignals.h"
+#include "boatnetview/WireBoatNetwork.h"
 #include "chart/ChartFeeds.h"
 #include "chart/ChartForm.h"
 #include "history/History.h"
@@ -15,8 +16,10 @@
 #include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "position/PositionHub.h"
 #include "receiver/D2XXUnit.h"
 #include "receiver/UsbDriver.h"
+#include "signalk/BoatNetwork.h"
 #include "synop/Synop.h"
 #include "tools/About.h"
 #include "tools/Empfang.h"
@@ -173,6 +176,11 @@ int main(int argc, char* argv[])
     });
     mainForm->SetToolWindows({memoryConfig.get(), aboutForm.get(), tickerForm.get(), formLangSel.get(),
                               firmwareHardware.get(), chartForm.get()});
+
+    // The boat's network: Signal K, gpsd and NMEA, the own position.
+    position::PositionHub ownPosition;
+    const std::unique_ptr<signalk::BoatNetwork> boatNetwork =
+        StartBoatNetwork(*mainForm, board, ownPosition, &observations);
 
     // A second copy has said so and ends here, before it could start polling;
     // so does a copy told to end while its windows were still being made.

@@ -1,5 +1,6 @@
 // The History window's composition, its filters and the search as you type.
 #include "historyview/HistoryForm.h"
+#include "historyview/NotYetUnderstood.h"
 
 #include "historyview/HistoryResults.h"
 #include "historyview/HistorySearch.h"
@@ -180,6 +181,7 @@ void THistoryForm::CreateComponents()
     Tabs = new QTabWidget;
     Tabs->addTab(Splitter, QString());
     Tabs->addTab(TimelinePage, QString());
+    AddNotYetUnderstoodTab(Tabs, history_.FilePath());
 
     StatusLabel = new QLabel;
     StatusLabel->setTextFormat(Qt::PlainText);

@@ -216,6 +216,8 @@ public:
     // What the tool windows get from this window through their constructors:
     // the poll timer, the clock, the end of the start phase, the place to open.
     ToolHooks ToolWindowHooks();
+    // The File menu, for windows that add their item to it.
+    QMenu* FileMenu() const { return MenuItemDatei; }
     TToolWindows Tools;
 
     // Tests replace the clock of the status bar's UTC display.

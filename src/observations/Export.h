@@ -52,6 +52,9 @@ QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records,
 // decoding and so not const.
 QByteArray ExportObservations(const QList<ShipObservation>& records, ExportFormat format,
                               TSynop* texts = nullptr);
+// How many observations a file of the format holds: the records with a
+// place, and for CSV every record.
+qsizetype ExportedCount(const QList<ShipObservation>& records, ExportFormat format);
 QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts);
 QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts);
 QByteArray ExportGeoJson(const QList<ShipObservation>& records);

@@ -3,9 +3,7 @@
 #include "observations/ExportText.h"
 #include "observations/Plausibility.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <string>
 
 using namespace ExportText;
 
@@ -73,6 +71,14 @@ QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records,
     return kept;
 }
 
+qsizetype ExportedCount(const QList<ShipObservation>& records, ExportFormat format)
+{
+    if (format == ExportFormat::Csv)
+        return records.size(); // a row for every record, with a place or without
+    return std::count_if(records.begin(), records.end(),
+                         [](const ShipObservation& obs) { return obs.HasPosition(); });
+}
+
 QByteArray ExportObservations(const QList<ShipObservation>& records, ExportFormat format, TSynop* texts)
 {
     switch (format) {
@@ -89,16 +95,6 @@ QByteArray ExportObservations(const QList<ShipObservation>& records, ExportForma
 }
 
 namespace {
-QJsonValue Json(const std::optional<double>& value)
-{
-    return value ? QJsonValue(RoundTenth(*value)) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue Json(const std::optional<int>& value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
-
 const char* DirectionName(DirectionKind kind)
 {
     switch (kind) {
@@ -134,43 +130,150 @@ std::optional<double> HighestGustKn(const ShipObservation& obs)
     return obs.Gust10MinKn ? obs.Gust10MinKn : obs.GustPeriodKn;
 }
 
-QJsonObject Properties(const ShipObservation& obs)
+QStringList FlagNames(const ShipObservation& obs)
 {
-    QJsonObject p;
-    p.insert(QStringLiteral("call_sign"), Name(obs));
-    p.insert(QStringLiteral("time"), obs.TimeUtc.isValid() ? QJsonValue(IsoTime(obs.TimeUtc)) : QJsonValue());
-    p.insert(QStringLiteral("wind_dir_deg"), Json(obs.WindDirectionDeg));
-    p.insert(QStringLiteral("wind_dir"), QLatin1String(DirectionName(obs.WindDirection)));
-    p.insert(QStringLiteral("wind_speed"), Json(obs.WindSpeed));
-    p.insert(QStringLiteral("wind_unit"),
-             obs.Unit == WindUnit::Unknown ? QJsonValue() : QJsonValue(QLatin1String(UnitName(obs.Unit))));
-    p.insert(QStringLiteral("wind_speed_kn"), Json(obs.WindSpeedKn));
-    p.insert(QStringLiteral("gust_kn"), Json(HighestGustKn(obs)));
-    p.insert(QStringLiteral("pressure_hpa"), Json(obs.SeaLevelPressureHpa));
-    p.insert(QStringLiteral("pressure_change_hpa"), Json(obs.PressureChangeHpa));
-    p.insert(QStringLiteral("air_temp_c"), Json(obs.AirTempC));
-    p.insert(QStringLiteral("dew_point_c"), Json(obs.DewPointC));
-    p.insert(QStringLiteral("sea_temp_c"), Json(obs.SeaTempC));
-    p.insert(QStringLiteral("visibility_m"), Json(obs.VisibilityM));
-    p.insert(QStringLiteral("wave_height_m"), Json(obs.WaveHeightM()));
-    p.insert(QStringLiteral("wind_wave_period_s"), Json(obs.WindWavePeriodS));
-    QJsonArray swell;
+    QStringList names;
+    for (const ObsFlag flag : obs.Flags)
+        names.append(QLatin1String(FlagName(flag)));
+    return names;
+}
+
+QStringList CheckNames(const ShipObservation& obs)
+{
+    QStringList names;
+    for (int check = 0; check < int(ObsCheck::Count); ++check) {
+        if (obs.Ran(ObsCheck(check)))
+            names.append(QLatin1String(CheckName(ObsCheck(check))));
+    }
+    return names;
+}
+
+// GeoJSON written by hand: QJsonDocument writes 1013.0 as 1013, and a
+// reader that types a field by its first values then takes it for an
+// integer and cuts every later 10.5 to 10.
+void AppendJsonString(std::string& out, const QString& text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+class JsonObjectWriter
+{
+public:
+    explicit JsonObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
+    void Key(const char* key)
+    {
+        out_ += first_ ? "\"" : ", \"";
+        first_ = false;
+        out_ += key;
+        out_ += "\": ";
+    }
+    void Real(const char* key, const std::optional<double>& value)
+    {
+        Key(key);
+        if (value)
+            AppendReal(out_, *value);
+        else
+            out_ += "null";
+    }
+    void Integer(const char* key, const std::optional<int>& value)
+    {
+        Key(key);
+        out_ += value ? std::to_string(*value) : std::string("null");
+    }
+    void String(const char* key, const QString& value)
+    {
+        Key(key);
+        AppendJsonString(out_, value);
+    }
+    void NullableString(const char* key, const QString& value)
+    {
+        if (value.isEmpty()) {
+            Key(key);
+            out_ += "null";
+        } else {
+            String(key, value);
+        }
+    }
+    void Strings(const char* key, const QStringList& values)
+    {
+        Key(key);
+        out_ += '[';
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                out_ += ", ";
+            AppendJsonString(out_, values[i]);
+        }
+        out_ += ']';
+    }
+    void End() { out_ += '}'; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+void AppendFeature(std::string& out, const ShipObservation& obs)
+{
+    out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [";
+    // Longitude first, as RFC 7946 has it.
+    AppendReal(out, *obs.LongitudeDeg);
+    out += ", ";
+    AppendReal(out, *obs.LatitudeDeg);
+    out += "]}, \"properties\": ";
+    JsonObjectWriter p(out);
+    p.String("call_sign", Name(obs));
+    p.NullableString("time", obs.TimeUtc.isValid() ? IsoTime(obs.TimeUtc) : QString());
+    p.Integer("wind_dir_deg", obs.WindDirectionDeg);
+    p.String("wind_dir", QLatin1String(DirectionName(obs.WindDirection)));
+    p.Integer("wind_speed", obs.WindSpeed);
+    p.NullableString("wind_unit", QLatin1String(UnitName(obs.Unit)));
+    p.Real("wind_speed_kn", obs.WindSpeedKn);
+    p.Real("gust_kn", HighestGustKn(obs));
+    p.Real("pressure_hpa", obs.SeaLevelPressureHpa);
+    p.Real("pressure_change_hpa", obs.PressureChangeHpa);
+    p.Real("air_temp_c", obs.AirTempC);
+    p.Real("dew_point_c", obs.DewPointC);
+    p.Real("sea_temp_c", obs.SeaTempC);
+    p.Real("visibility_m", obs.VisibilityM);
+    p.Real("wave_height_m", obs.WaveHeightM());
+    p.Real("wind_wave_period_s", obs.WindWavePeriodS);
+    p.Key("swell");
+    out += '[';
+    bool firstSwell = true;
     for (const SwellSystem& system : obs.Swell) {
         if (system.direction == DirectionKind::Missing && !system.periodS && !system.heightM)
             continue;
-        QJsonObject s;
-        s.insert(QStringLiteral("dir_deg"), Json(system.directionDeg));
-        s.insert(QStringLiteral("period_s"), Json(system.periodS));
-        s.insert(QStringLiteral("height_m"), Json(system.heightM));
-        swell.append(s);
+        if (!firstSwell)
+            out += ", ";
+        firstSwell = false;
+        JsonObjectWriter s(out);
+        s.Integer("dir_deg", system.directionDeg);
+        s.Real("period_s", system.periodS);
+        s.Real("height_m", system.heightM);
+        s.End();
     }
-    p.insert(QStringLiteral("swell"), swell);
-    QJsonArray flags;
-    for (const ObsFlag flag : obs.Flags)
-        flags.append(QLatin1String(FlagName(flag)));
-    p.insert(QStringLiteral("flags"), flags);
-    p.insert(QStringLiteral("raw"), FromBytes(SimplifiedReport(obs)));
-    return p;
+    out += ']';
+    p.Strings("flags", FlagNames(obs));
+    p.Strings("checks", CheckNames(obs));
+    p.String("raw", FromBytes(SimplifiedReport(obs)));
+    p.End();
+    out += '}';
 }
 
 // RFC 4180: a field with a comma, quote or line end is quoted, quotes doubled.
@@ -184,7 +287,7 @@ QByteArray CsvField(const QString& text)
 
 QByteArray CsvNumber(const std::optional<double>& value)
 {
-    return value ? Number(RoundTenth(*value)).toLatin1() : QByteArray();
+    return value ? Real(*value) : QByteArray();
 }
 
 QByteArray CsvNumber(const std::optional<int>& value)
@@ -195,24 +298,17 @@ QByteArray CsvNumber(const std::optional<int>& value)
 
 QByteArray ExportGeoJson(const QList<ShipObservation>& records)
 {
-    QJsonArray features;
+    std::string out = "{\"type\": \"FeatureCollection\", \"features\": [";
+    bool first = true;
     for (const ShipObservation& obs : records) {
         if (!obs.HasPosition())
             continue;
-        QJsonObject geometry;
-        geometry.insert(QStringLiteral("type"), QStringLiteral("Point"));
-        // Longitude first, as RFC 7946 has it.
-        geometry.insert(QStringLiteral("coordinates"), QJsonArray{*obs.LongitudeDeg, *obs.LatitudeDeg});
-        QJsonObject feature;
-        feature.insert(QStringLiteral("type"), QStringLiteral("Feature"));
-        feature.insert(QStringLiteral("geometry"), geometry);
-        feature.insert(QStringLiteral("properties"), Properties(obs));
-        features.append(feature);
+        out += first ? "\n" : ",\n";
+        first = false;
+        AppendFeature(out, obs);
     }
-    QJsonObject collection;
-    collection.insert(QStringLiteral("type"), QStringLiteral("FeatureCollection"));
-    collection.insert(QStringLiteral("features"), features);
-    return QJsonDocument(collection).toJson(QJsonDocument::Indented);
+    out += "\n]}\n";
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray ExportCsv(const QList<ShipObservation>& records)
@@ -221,16 +317,13 @@ QByteArray ExportCsv(const QList<ShipObservation>& records)
         "call_sign,time_utc,latitude,longitude,wind_dir_deg,wind_dir,wind_speed,wind_unit,"
         "wind_speed_kn,gust_kn,pressure_hpa,pressure_change_hpa,air_temp_c,dew_point_c,sea_temp_c,"
         "visibility_m,wave_height_m,wind_wave_period_s,swell_dir_deg,swell_period_s,swell_height_m,"
-        "flags,raw\r\n";
+        "flags,checks,raw\r\n";
     for (const ShipObservation& obs : records) {
-        QStringList flags;
-        for (const ObsFlag flag : obs.Flags)
-            flags.append(QLatin1String(FlagName(flag)));
         const QList<QByteArray> fields = {
             CsvField(Name(obs)),
             obs.TimeUtc.isValid() ? IsoTime(obs.TimeUtc).toLatin1() : QByteArray(),
-            obs.LatitudeDeg ? Number(*obs.LatitudeDeg).toLatin1() : QByteArray(),
-            obs.LongitudeDeg ? Number(*obs.LongitudeDeg).toLatin1() : QByteArray(),
+            CsvNumber(obs.LatitudeDeg),
+            CsvNumber(obs.LongitudeDeg),
             CsvNumber(obs.WindDirectionDeg),
             DirectionName(obs.WindDirection),
             CsvNumber(obs.WindSpeed),
@@ -248,7 +341,8 @@ QByteArray ExportCsv(const QList<ShipObservation>& records)
             CsvNumber(obs.Swell[0].directionDeg),
             CsvNumber(obs.Swell[0].periodS),
             CsvNumber(obs.Swell[0].heightM),
-            CsvField(flags.join(QLatin1Char(';'))),
+            CsvField(FlagNames(obs).join(QLatin1Char(';'))),
+            CsvField(CheckNames(obs).join(QLatin1Char(';'))),
             CsvField(FromBytes(SimplifiedReport(obs))),
         };
         out += fields.join(',');

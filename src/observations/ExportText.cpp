@@ -154,6 +154,31 @@ double RoundTenth(double value)
     return std::round(value * 10.0) / 10.0;
 }
 
+template <typename Text> void AppendReal(Text& out, double value)
+{
+    if (!std::isfinite(value) || std::abs(value) >= 1e15) { // never a value of a report
+        out += "0.0";
+        return;
+    }
+    long long tenths = std::llround(value * 10.0);
+    if (tenths < 0) {
+        out += '-';
+        tenths = -tenths;
+    }
+    out += QByteArray::number(tenths / 10).constData();
+    out += '.';
+    out += char('0' + tenths % 10);
+}
+template void AppendReal(QByteArray&, double);
+template void AppendReal(std::string&, double);
+
+QByteArray Real(double value)
+{
+    QByteArray text;
+    AppendReal(text, value);
+    return text;
+}
+
 void AppendXmlDescription(std::string& out, const ShipObservation& obs, TSynop* texts)
 {
     if (texts) {

@@ -35,6 +35,10 @@ QString Number(double value);
 template <typename Text> void AppendNumber(Text& out, double value);
 // Rounded to a tenth (converted values carry no more precision).
 double RoundTenth(double value);
+// A real value rounded to a tenth, always with its tenth ("1013.0", "-0.5"):
+// readers that type a column by its first values must see a real number.
+template <typename Text> void AppendReal(Text& out, double value);
+QByteArray Real(double value);
 // The description of a record, escaped for XML: its full decoding, when
 // texts are given, and the report as received.
 void AppendXmlDescription(std::string& out, const ShipObservation& obs, TSynop* texts);

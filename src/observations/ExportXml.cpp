@@ -4,6 +4,7 @@
 // from Windows-1252 straight to escaped UTF-8.
 #include "observations/Export.h"
 #include "observations/ExportText.h"
+#include "synop/Synop.h"
 
 using namespace ExportText;
 
@@ -13,7 +14,9 @@ void AppendPointAttributes(std::string& out, const ShipObservation& obs)
     out += " lat=\"";
     AppendNumber(out, *obs.LatitudeDeg);
     out += "\" lon=\"";
-    AppendNumber(out, *obs.LongitudeDeg);
+    // GPX 1.1 takes -180 <= lon < 180: the 180th meridian is written as -180.
+    const double lon = *obs.LongitudeDeg;
+    AppendNumber(out, lon >= 180.0 ? lon - 360.0 : lon);
     out += '"';
 }
 
@@ -64,6 +67,8 @@ QByteArray Finished(const std::string& out)
 
 QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
 {
+    // Descriptions are read by plotters and mix with English labels.
+    const PointDecimalsScope point(texts);
     std::string out = XmlDocument(records, texts);
     out += "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"PC Nimbolo\">\n";
     out += " <metadata>\n";
@@ -104,6 +109,7 @@ QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
 
 QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
 {
+    const PointDecimalsScope point(texts);
     std::string out = XmlDocument(records, texts);
     out += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n";
     out += " <Document>\n";

@@ -214,7 +214,7 @@ public:
         for (const ObsFlag flag : obs_.Flags)
             out_.append(
                 {Label("FLAGHDR") + synop_.Text(FlagTextKey(flag)), FlagGroups(flag), DecodedLine::Doubtful});
-        if (!obs_.LandChecked && obs_.HasPosition())
+        if (!obs_.LandChecked && obs_.HasPosition() && !obs_.HasFlag(ObsFlag::LandNotChecked))
             out_.append({synop_.Text("FLAGNOLAND"), obs_.RawGroup(ObsGroup::Position), DecodedLine::Note});
     }
 
@@ -277,13 +277,20 @@ private:
         case ObsFlag::PressureOutOfRange:
             return join({ObsGroup::StationPressure, ObsGroup::SeaLevelPressure});
         case ObsFlag::WindTooStrong:
+        case ObsFlag::CalmWithSpeed:
             return join({ObsGroup::CloudWind, ObsGroup::HighWind});
+        case ObsFlag::GustTooStrong:
+            return join({ObsGroup::Gust10Min, ObsGroup::GustPeriod});
+        case ObsFlag::CutOff:
+            return {};
         case ObsFlag::SeaTempOutOfRange:
             return join({ObsGroup::SeaTemp});
         case ObsFlag::OnLand:
         case ObsFlag::TooFast:
+        case ObsFlag::LandNotChecked:
             return join({ObsGroup::Position});
         case ObsFlag::ImpossibleTime:
+        case ObsFlag::TimeAfterReception:
             return join({ObsGroup::DayTime});
         }
         return {};

@@ -21,28 +21,43 @@ std::optional<int> Number(const QByteArray& group, int from, int to)
     return value;
 }
 
-std::optional<double> SignedTenths(const QByteArray& group)
+std::optional<int> TenthsOf(const QByteArray& group, int from, int to, bool* noTenth)
+{
+    if (noTenth)
+        *noTenth = false;
+    if (At(group, to) != '/')
+        return Number(group, from, to);
+    // The rule for a missing tenth (see GroupValues.h): whole units.
+    const std::optional<int> whole = Number(group, from, to - 1);
+    if (!whole)
+        return std::nullopt;
+    if (noTenth)
+        *noTenth = true;
+    return *whole * 10;
+}
+
+std::optional<double> SignedTenths(const QByteArray& group, bool* noTenth)
 {
     const char sign = At(group, 2);
-    const std::optional<int> tenths = Number(group, 3, 5);
+    const std::optional<int> tenths = TenthsOf(group, 3, 5, noTenth);
     if (!tenths || (sign != '0' && sign != '1'))
         return std::nullopt;
     return (sign == '1' ? -*tenths : *tenths) / 10.0;
 }
 
-std::optional<double> SeaTemperature(const QByteArray& group)
+std::optional<double> SeaTemperature(const QByteArray& group, bool* noTenth)
 {
     const char method = At(group, 2);
-    const std::optional<int> tenths = Number(group, 3, 5);
+    const std::optional<int> tenths = TenthsOf(group, 3, 5, noTenth);
     if (!tenths || method < '0' || method > '7')
         return std::nullopt;
     return ((method - '0') % 2 ? -*tenths : *tenths) / 10.0;
 }
 
-std::optional<double> WetBulbTemperature(const QByteArray& group)
+std::optional<double> WetBulbTemperature(const QByteArray& group, bool* noTenth)
 {
     const char type = At(group, 2);
-    const std::optional<int> tenths = Number(group, 3, 5);
+    const std::optional<int> tenths = TenthsOf(group, 3, 5, noTenth);
     if (!tenths)
         return std::nullopt;
     switch (type) {
@@ -59,14 +74,12 @@ std::optional<double> WetBulbTemperature(const QByteArray& group)
     }
 }
 
-std::optional<double> Pressure(const QByteArray& group)
+std::optional<double> Pressure(const QByteArray& group, bool* noTenth)
 {
-    const std::optional<int> whole = Number(group, 2, 4);
-    if (!whole)
+    std::optional<int> read = TenthsOf(group, 2, 5, noTenth);
+    if (!read)
         return std::nullopt;
-    const char tenthFigure = At(group, 5);
-    const int tenth = tenthFigure >= '0' && tenthFigure <= '9' ? tenthFigure - '0' : 0;
-    int tenths = *whole * 10 + tenth;
+    int tenths = *read;
     if (tenths < 5000) // the thousands figure is left out
         tenths += 10000;
     return tenths / 10.0;

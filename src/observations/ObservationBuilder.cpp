@@ -80,6 +80,10 @@ public:
         obs_.WindDirection = direction.kind;
         obs_.WindDirectionDeg = direction.degrees;
         obs_.WindSpeed = Number(g.text, 4, 5);
+        // Calm with a speed contradicts itself: calm stands, the speed is
+        // left out (the plausibility mark says why; the group keeps it).
+        if (direction.kind == DirectionKind::Calm && obs_.WindSpeed.value_or(0) > 0)
+            obs_.WindSpeed.reset();
         obs_.WindSpeedKn = ToKnots(obs_.WindSpeed, obs_.Unit);
     }
     void Section1(int number, const WalkGroup& g) override
@@ -96,7 +100,7 @@ public:
             break;
         case 1:
             Mark(ObsGroup::AirTemp, g);
-            obs_.AirTempC = SignedTenths(t);
+            obs_.AirTempC = SignedTenths(t, NoTenth(ObsGroup::AirTemp));
             break;
         case 2:
             Mark(ObsGroup::DewPoint, g);
@@ -105,16 +109,16 @@ public:
                 obs_.RelativeHumidity =
                     humidity && *humidity <= 100 ? std::optional<double>(*humidity) : std::nullopt;
             } else {
-                obs_.DewPointC = SignedTenths(t);
+                obs_.DewPointC = SignedTenths(t, NoTenth(ObsGroup::DewPoint));
             }
             break;
         case 3:
             Mark(ObsGroup::StationPressure, g);
-            obs_.StationPressureHpa = Pressure(t);
+            obs_.StationPressureHpa = Pressure(t, NoTenth(ObsGroup::StationPressure));
             break;
         case 4:
             Mark(ObsGroup::SeaLevelPressure, g);
-            obs_.SeaLevelPressureHpa = Pressure(t);
+            obs_.SeaLevelPressureHpa = Pressure(t, NoTenth(ObsGroup::SeaLevelPressure));
             break;
         case 5:
             Mark(ObsGroup::Tendency, g);
@@ -162,7 +166,7 @@ public:
         case 0:
             Mark(ObsGroup::SeaTemp, g);
             obs_.SeaTempMethod = At(t, 2);
-            obs_.SeaTempC = SeaTemperature(t);
+            obs_.SeaTempC = SeaTemperature(t, NoTenth(ObsGroup::SeaTemp));
             break;
         case 1: {
             Mark(ObsGroup::InstrumentWaves, g);
@@ -212,7 +216,7 @@ public:
         case 8:
             Mark(ObsGroup::WetBulb, g);
             obs_.WetBulbType = At(t, 2);
-            obs_.WetBulbC = WetBulbTemperature(t);
+            obs_.WetBulbC = WetBulbTemperature(t, NoTenth(ObsGroup::WetBulb));
             break;
         default:
             break;
@@ -263,6 +267,24 @@ public:
     void Nil(const WalkGroup&) override { obs_.Nil = true; }
 
 private:
+    // Where a reader of a value tells that its tenth was not reported; the
+    // bit is set after the call (see NoTenthFlag's destructor).
+    struct NoTenthFlag
+    {
+        ShipObservation& obs;
+        ObsGroup group;
+        bool missing = false;
+        operator bool*() { return &missing; }
+        ~NoTenthFlag()
+        {
+            if (missing)
+                obs.TenthNotReported |= 1u << int(group);
+            else
+                obs.TenthNotReported &= ~(1u << int(group));
+        }
+    };
+    NoTenthFlag NoTenth(ObsGroup group) { return {obs_, group}; }
+
     void Mark(ObsGroup which, const WalkGroup& g)
     {
         obs_.Raw[size_t(which)] = {qint16(g.at), qint16(g.text.size())};
@@ -319,8 +341,11 @@ QList<ShipObservation> ObservationsFromBulletin(const QByteArray& bulletin, cons
         if (found.tooLong)
             continue;
         ShipObservation obs = ObservationFromReport(found.report, receivedUtc, land);
-        if (!obs.Nil)
-            records.append(std::move(obs));
+        if (obs.Nil)
+            continue;
+        if (found.cutOff)
+            obs.Flags.append(ObsFlag::CutOff);
+        records.append(std::move(obs));
     }
     return records;
 }

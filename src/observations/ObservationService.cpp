@@ -18,6 +18,18 @@ const QString kLiveGpxSetting = QStringLiteral("LiveGpxFolder");
 ObservationService::ObservationService(TSynop* texts, QObject* parent) : QObject(parent), texts_(texts)
 {
     ReadRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting, liveFolder_);
+    ageTimer_.setInterval(kAgeCheckMs);
+    connect(&ageTimer_, &QTimer::timeout, this, &ObservationService::CheckLiveGpxAge);
+    ageTimer_.start();
+}
+
+void ObservationService::CheckLiveGpxAge()
+{
+    if (liveFolder_.isEmpty() || writePending_)
+        return;
+    const QDateTime since = TheClock().NowUtc().addSecs(-3600 * kLiveGpxHours);
+    if (!writtenThisRun_ || (oldestWritten_.isValid() && oldestWritten_ < since))
+        WriteLiveGpx();
 }
 
 int ObservationService::AddBulletin(const QList<QByteArray>& lines, const QDateTime& receivedUtc)
@@ -85,7 +97,8 @@ bool ObservationService::WriteLiveGpx(QString* error)
     if (path.isEmpty())
         return false;
     const QDateTime since = TheClock().NowUtc().addSecs(-3600 * kLiveGpxHours);
-    const QByteArray gpx = ExportGpx(store_.Records(since), texts_);
+    const QList<ShipObservation> records = store_.Records(since);
+    const QByteArray gpx = ExportGpx(records, texts_);
     QString why;
     if (!WriteFileAtomically(path, gpx, &why, beforeReplace_)) {
         if (error)
@@ -101,5 +114,8 @@ bool ObservationService::WriteLiveGpx(QString* error)
         return false;
     }
     lastWriteFailed_ = false;
+    writtenThisRun_ = true;
+    // In time order: the first is the one to leave first.
+    oldestWritten_ = records.isEmpty() ? QDateTime() : records.first().TimeUtc;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -43,6 +44,12 @@ public:
     // written (the choice stays).
     bool SetLiveGpxFolder(const QString& folder);
     bool WriteLiveGpx(QString* error = nullptr);
+    // Once a minute: rewrites the file when a report in it has grown older
+    // than the window, or when it was not written yet this run (a file from
+    // before a restart may hold reports of days ago).
+    void CheckLiveGpxAge();
+    static constexpr int kAgeCheckMs = 60 * 1000;
+    int AgeCheckIntervalMs() const { return ageTimer_.interval(); }
     // Tests look at the file between writing and replacing.
     void SetBeforeReplaceForTests(std::function<void()> hook) { beforeReplace_ = std::move(hook); }
 
@@ -58,5 +65,8 @@ private:
     QString liveFolder_;
     bool writePending_ = false;
     bool lastWriteFailed_ = false;
+    bool writtenThisRun_ = false;
+    QDateTime oldestWritten_; // the oldest report in the file; invalid for none
+    QTimer ageTimer_;
     std::function<void()> beforeReplace_;
 };

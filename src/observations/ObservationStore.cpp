@@ -70,6 +70,7 @@ void ObservationStore::CheckSpeed(Records_::iterator it)
         later.Flags.removeAll(ObsFlag::TooFast);
         if (tooFast)
             later.Flags.append(ObsFlag::TooFast);
+        later.Checks |= quint16(1u << int(ObsCheck::Speed));
     };
     if (self != ship.begin())
         mark(it->second, MovedTooFast((*(self - 1))->second, it->second));

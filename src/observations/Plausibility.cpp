@@ -1,5 +1,7 @@
 #include "Plausibility.h"
 
+#include "observations/GroupValues.h"
+
 #include <cmath>
 
 namespace {
@@ -15,7 +17,34 @@ bool Outside(const std::optional<double>& value, double low, double high)
 {
     return value && (*value < low || *value > high);
 }
+
+void Ran(ShipObservation& obs, ObsCheck check, bool ran)
+{
+    if (ran)
+        obs.Checks |= quint16(1u << int(check));
+}
 } // namespace
+
+bool IsWholeBoxLand(const LandMask& land, double latitudeDeg, double longitudeDeg)
+{
+    // The middle first: most reports lie at sea and cost one question.
+    if (!land.IsLand(latitudeDeg, longitudeDeg))
+        return false;
+    // Then a grid over the box, 0.025 degrees apart (under 3 km): a harbour,
+    // a sound or a lake wider than that shows up in one of its points.
+    constexpr int kSteps = 4;
+    for (int row = 0; row <= kSteps; ++row) {
+        for (int column = 0; column <= kSteps; ++column) {
+            if (row * 2 == kSteps && column * 2 == kSteps)
+                continue;
+            const double lat = latitudeDeg - kPositionBoxDeg + 2 * kPositionBoxDeg * row / kSteps;
+            const double lon = longitudeDeg - kPositionBoxDeg + 2 * kPositionBoxDeg * column / kSteps;
+            if (!land.IsLand(lat, lon))
+                return false;
+        }
+    }
+    return true;
+}
 
 void CheckPlausibility(ShipObservation& obs, const LandMask* land)
 {
@@ -24,13 +53,36 @@ void CheckPlausibility(ShipObservation& obs, const LandMask* land)
         Outside(obs.SeaLevelPressureHpa, kMinPressureHpa, kMaxPressureHpa) ||
             Outside(obs.StationPressureHpa, kMinPressureHpa, kMaxPressureHpa));
     Set(obs, ObsFlag::WindTooStrong, obs.WindSpeedKn && *obs.WindSpeedKn > kMaxWindKn);
+    Set(obs, ObsFlag::GustTooStrong,
+        (obs.Gust10MinKn && *obs.Gust10MinKn > kMaxWindKn) ||
+            (obs.GustPeriodKn && *obs.GustPeriodKn > kMaxWindKn));
+    // Calm with a speed: the record keeps the calm and leaves the speed out;
+    // the group as sent says what the speed was.
+    const std::optional<int> sentSpeed = GroupValues::Number(obs.RawGroup(ObsGroup::CloudWind), 4, 5);
+    Set(obs, ObsFlag::CalmWithSpeed, obs.WindDirection == DirectionKind::Calm && sentSpeed.value_or(0) > 0);
     Set(obs, ObsFlag::SeaTempOutOfRange, Outside(obs.SeaTempC, kMinSeaTempC, kMaxSeaTempC));
     // A day or hour that was sent in figures but names no time.
     const bool sentTime = obs.Raw[size_t(ObsGroup::DayTime)].length > 0 && obs.Day >= 0 && obs.Hour >= 0;
     Set(obs, ObsFlag::ImpossibleTime,
         sentTime && !obs.Nil && !obs.TimeUtc.isValid() && obs.ReceivedUtc.isValid());
-    obs.LandChecked = land != nullptr;
-    Set(obs, ObsFlag::OnLand, land && obs.HasPosition() && land->IsLand(*obs.LatitudeDeg, *obs.LongitudeDeg));
+    const bool timed = obs.TimeUtc.isValid() && obs.ReceivedUtc.isValid();
+    Set(obs, ObsFlag::TimeAfterReception,
+        timed && obs.TimeUtc > obs.ReceivedUtc.addSecs(kMaxSecondsAfterReception));
+    // Beyond 85 degrees the coastlines end: such a position is not checked.
+    const bool polar = obs.HasPosition() && std::abs(*obs.LatitudeDeg) > kMaxCheckedLatitudeDeg;
+    Set(obs, ObsFlag::LandNotChecked, polar);
+    obs.LandChecked = land != nullptr && !polar;
+    Set(obs, ObsFlag::OnLand,
+        obs.LandChecked && obs.HasPosition() && IsWholeBoxLand(*land, *obs.LatitudeDeg, *obs.LongitudeDeg));
+
+    obs.Checks &= quint16(1u << int(ObsCheck::Speed)); // the store's check
+    Ran(obs, ObsCheck::DewPoint, obs.DewPointC && obs.AirTempC);
+    Ran(obs, ObsCheck::Pressure, obs.SeaLevelPressureHpa || obs.StationPressureHpa);
+    Ran(obs, ObsCheck::Wind, obs.WindSpeedKn || obs.WindDirection == DirectionKind::Calm);
+    Ran(obs, ObsCheck::Gust, obs.Gust10MinKn || obs.GustPeriodKn);
+    Ran(obs, ObsCheck::SeaTemp, obs.SeaTempC.has_value());
+    Ran(obs, ObsCheck::Time, sentTime && obs.ReceivedUtc.isValid());
+    Ran(obs, ObsCheck::Land, obs.LandChecked && obs.HasPosition());
 }
 
 double DistanceNm(double lat1, double lon1, double lat2, double lon2)
@@ -76,6 +128,16 @@ const char* FlagName(ObsFlag flag)
         return "moved_over_40_kn";
     case ObsFlag::ImpossibleTime:
         return "impossible_day_or_hour";
+    case ObsFlag::CutOff:
+        return "report_cut_off";
+    case ObsFlag::CalmWithSpeed:
+        return "calm_with_wind_speed";
+    case ObsFlag::GustTooStrong:
+        return "gust_over_150_kn";
+    case ObsFlag::TimeAfterReception:
+        return "time_after_reception";
+    case ObsFlag::LandNotChecked:
+        return "land_not_checked";
     }
     return "unknown";
 }
@@ -97,6 +159,41 @@ const char* FlagTextKey(ObsFlag flag)
         return "FLAGSPEED";
     case ObsFlag::ImpossibleTime:
         return "FLAGTIME";
+    case ObsFlag::CutOff:
+        return "FLAGCUTOFF";
+    case ObsFlag::CalmWithSpeed:
+        return "FLAGCALM";
+    case ObsFlag::GustTooStrong:
+        return "FLAGGUST";
+    case ObsFlag::TimeAfterReception:
+        return "FLAGLATE";
+    case ObsFlag::LandNotChecked:
+        return "FLAGLANDNOTCHECKED";
     }
     return "UNKNOWN";
+}
+
+const char* CheckName(ObsCheck check)
+{
+    switch (check) {
+    case ObsCheck::DewPoint:
+        return "dew_point";
+    case ObsCheck::Pressure:
+        return "pressure";
+    case ObsCheck::Wind:
+        return "wind";
+    case ObsCheck::Gust:
+        return "gust";
+    case ObsCheck::SeaTemp:
+        return "sea_temp";
+    case ObsCheck::Time:
+        return "time";
+    case ObsCheck::Land:
+        return "land";
+    case ObsCheck::Speed:
+        return "speed";
+    case ObsCheck::Count:
+        break;
+    }
+    return "unknown";
 }

@@ -59,8 +59,27 @@ enum class ObsFlag {
     WindTooStrong,      // over 150 kn
     SeaTempOutOfRange,  // below -2 or above 35 degrees C
     OnLand,
-    TooFast,        // moved faster than 40 kn since its previous report
-    ImpossibleTime, // a day or hour that cannot be
+    TooFast,            // moved faster than 40 kn since its previous report
+    ImpossibleTime,     // a day or hour that cannot be
+    CutOff,             // nothing closed the report before its bulletin ended
+    CalmWithSpeed,      // dd 00 (calm) with a speed above 0: the speed is left out
+    GustTooStrong,      // a gust over 150 kn
+    TimeAfterReception, // observed more than an hour after the bulletin came in
+    LandNotChecked,     // beyond 85 degrees of latitude, where no land data reach
+};
+
+// The checks that ran on a record (its Checks bits): a check that did not
+// run says nothing either way.
+enum class ObsCheck {
+    DewPoint, // dew point and air temperature both given
+    Pressure, // a pressure given
+    Wind,     // a wind speed given
+    Gust,     // a gust given
+    SeaTemp,  // a sea temperature given
+    Time,     // day and hour against the reception time
+    Land,     // the position against the coastlines
+    Speed,    // against the ship's previous report
+    Count
 };
 
 struct SwellSystem
@@ -146,8 +165,14 @@ struct ShipObservation
     QByteArray IceGroup;     // ciSibiDizi
     QByteArray IcePlainText; // words after ICE instead of the group
 
+    // A bit (1 << ObsGroup) for each value sent to whole units, "/" in the
+    // place of its tenth: the value is then the whole units.
+    quint32 TenthNotReported = 0;
+    bool NoTenth(ObsGroup group) const { return TenthNotReported & (1u << int(group)); }
+
     QList<ObsFlag> Flags;
     bool LandChecked = false; // false: no land data to check the position against
+    quint16 Checks = 0;       // a bit (1 << ObsCheck) for each check that ran
 
     // Where each group stands in Report; length 0 for a group not sent.
     struct Span
@@ -174,6 +199,7 @@ struct ShipObservation
         return WindWaveHeightM;
     }
     bool HasFlag(ObsFlag flag) const { return Flags.contains(flag); }
+    bool Ran(ObsCheck check) const { return Checks & (1u << int(check)); }
 };
 
 inline constexpr double kKnotsPerMetreSecond = 3600.0 / 1852.0;

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/LocaleFacts.h"
 #include "platform/TextLines.h"
+#include "synop/SynopReports.h"
 
 #include <QFile>
 
@@ -55,33 +56,45 @@ qsizetype SkipSeparators(const QByteArray& text, qsizetype index)
     return index;
 }
 
-// Scans backwards from index for the "=" that closed the previous report or
-// the "BBXX" that opens the bulletin's reports.
+bool StartsLine(const QByteArray& text, qsizetype index)
+{
+    return index == 1 || text[index - 2] == '\n' || text[index - 2] == '\r';
+}
+
+// Scans backwards from index for the "=" (or ";") that closed the previous
+// report, the "BBXX" that opens the bulletin's reports, or the line that
+// begins this report where the "=" before it was lost.
 qsizetype FindReportStart(const QByteArray& text, qsizetype index)
 {
     if (index < 1)
         return -1;
     index = std::min(index, text.size());
     for (qsizetype i = index; i >= 1; --i) {
-        if (text[i - 1] == '=')
+        if (ClosesReport(text[i - 1]))
             return SkipSeparators(text, i + 1);
         if (HasAt(text, i, "BBXX", 4))
             return SkipSeparators(text, i + 4);
+        if (StartsLine(text, i) && StartsShipReport(text, i - 1))
+            return SkipSeparators(text, i);
     }
     return -1;
 }
 
-// Scans forwards for the report's closing "="; a "BBXX" on the way means
+// Scans forwards for the report's closing "=" (or ";"); a line that begins
+// the next report ends it just before that line; a "BBXX" on the way means
 // the report was never closed.
-qsizetype FindReportEnd(const QByteArray& text, qsizetype index)
+// 'first' is where the report begins: its own line is no next report.
+qsizetype FindReportEnd(const QByteArray& text, qsizetype index, qsizetype first)
 {
     if (index < 1)
         index = 1;
     for (qsizetype i = index; i <= text.size(); ++i) {
-        if (text[i - 1] == '=')
+        if (ClosesReport(text[i - 1]))
             return i;
         if (HasAt(text, i, "BBXX", 4))
             return -1;
+        if (i > index && i > first && StartsLine(text, i) && StartsShipReport(text, i - 1))
+            return i - 1;
     }
     return -1;
 }
@@ -205,6 +218,8 @@ QByteArray TSynop::LookupLabel(QByteArrayView key) const
 
 QByteArray TSynop::LocalizeDecimals(const QByteArray& text) const
 {
+    if (PointDecimals)
+        return text;
     return ReplaceDecimalPoints(text, AnsiDecimalSeparator());
 }
 
@@ -239,7 +254,7 @@ void TSynop::FindReport(const QByteArray& text, int caret, QByteArray& report, i
     if (text.isEmpty())
         return;
     const qsizetype first = FindReportStart(text, qsizetype(caret) - 1);
-    const qsizetype last = FindReportEnd(text, caret);
+    const qsizetype last = FindReportEnd(text, caret, first);
     start = int(first);
     end = int(last);
     if (first != -1 && last != -1 && first <= last)

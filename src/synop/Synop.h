@@ -38,8 +38,12 @@ public:
     QByteArray LookupCode(QByteArrayView key) const;
     // LookupText of key followed by ": ".
     QByteArray LookupLabel(QByteArrayView key) const;
-    // Every "." becomes the decimal separator of the user's locale.
+    // Every "." becomes the decimal separator of the user's locale (none
+    // while PointDecimals is set).
     QByteArray LocalizeDecimals(const QByteArray& text) const;
+    // Decimals with a point whatever the locale: lines for files that other
+    // programs read (set it around such a decode; see PointDecimalsScope).
+    bool PointDecimals = false;
     // Appends label followed by the text of MISSING.
     void AddMissing(const QByteArray& label);
 
@@ -136,6 +140,8 @@ private:
     void AppendCodeLine(const char* labelKey, const QByteArray& text);
     void AppendWindSpeed(QByteArrayView figures);
     void AppendTemperature(const char* labelKey, QByteArrayView figures, bool negative);
+    // " (tenth not reported)" for a value sent in whole units.
+    void AppendNoTenth(QByteArray& line) const;
 
     void DecodeShipMovement(const QByteArray& group);
     void DecodeSeaTemperature(const QByteArray& group);
@@ -160,6 +166,28 @@ private:
     mutable std::unordered_map<CodeKey, QByteArray, CodeKeyHash> codes_; // prefix and up to 3 figures
     QByteArray separator_ = "."; // decimal separator, fetched once per Decode
     char stationType_ = '\0';    // iX of the report being decoded
+};
+
+// Sets TSynop::PointDecimals for its lifetime.
+class PointDecimalsScope
+{
+public:
+    explicit PointDecimalsScope(TSynop* synop) : synop_(synop), was_(synop && synop->PointDecimals)
+    {
+        if (synop_)
+            synop_->PointDecimals = true;
+    }
+    ~PointDecimalsScope()
+    {
+        if (synop_)
+            synop_->PointDecimals = was_;
+    }
+    PointDecimalsScope(const PointDecimalsScope&) = delete;
+    PointDecimalsScope& operator=(const PointDecimalsScope&) = delete;
+
+private:
+    TSynop* synop_;
+    bool was_;
 };
 
 // The decimal separator of the user's locale as Windows-1252 bytes; the point

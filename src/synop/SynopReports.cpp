@@ -112,22 +112,69 @@ QByteArray Normalized(const QByteArray& text, qsizetype from, qsizetype to)
     return report;
 }
 
-// The closing "=" of the report that starts at 'from', or -1 when the report
-// is not closed before its bulletin ends.
-qsizetype FindClosing(const QByteArray& text, qsizetype from)
+// Where the report that starts at 'from' ends.
+struct Closing
+{
+    qsizetype at = -1;     // its "=" or ";"; or, cut off, just past its text
+    bool cutOff = false;   // the bulletin ended before anything closed it
+    bool nextLine = false; // a line that begins the next report closed it
+};
+
+// Scans from 'from' (the end of the report before); 'first' is the report's
+// first group.
+Closing FindClosing(const QByteArray& text, qsizetype from, qsizetype first)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '=')
-            return i;
+        if (ClosesReport(c))
+            return {i, false, false};
         if (c == 'B' && HasAt(text, i, "BBXX"))
-            return -1;
-        if ((c == '\n' || c == '\r') && EndsBulletin(text, i + 1))
-            return -1;
+            return {i, true, false};
+        if (c == '\n' || c == '\r') {
+            if (EndsBulletin(text, i + 1))
+                return {i, true, false};
+            if (i >= first && StartsShipReport(text, i + 1))
+                return {i, false, true};
+        }
     }
-    return -1;
+    return {text.size(), true, false};
+}
+
+bool IsGroupText(QByteArrayView token)
+{
+    for (const char c : token) {
+        if (!IsCapital(c) && !IsFigure(c) && c != '/')
+            return false;
+    }
+    return true;
 }
 } // namespace
+
+bool StartsShipReport(const QByteArray& text, qsizetype at)
+{
+    at = SkipBlanks(text, at);
+    qsizetype end = TokenEnd(text, at);
+    // An identifier: a call sign, a buoy's number or "SHIP".
+    if (end - at < 3 || end - at > 10 || !IsGroupText(QByteArrayView(text.constData() + at, end - at)))
+        return false;
+    at = SkipBlanks(text, end);
+    end = TokenEnd(text, at);
+    if (end - at != 5)
+        return false;
+    for (qsizetype i = at; i < end; ++i) {
+        if (!IsFigure(text[i]) && text[i] != '/')
+            return false;
+    }
+    at = SkipBlanks(text, end);
+    end = TokenEnd(text, at);
+    if (end - at != 5 || text[at] != '9' || text[at + 1] != '9')
+        return false;
+    for (qsizetype i = at + 2; i < end; ++i) {
+        if (!IsFigure(text[i]))
+            return false;
+    }
+    return true;
+}
 
 QList<FoundReport> FindShipReports(const QByteArray& text)
 {
@@ -137,30 +184,74 @@ QList<FoundReport> FindShipReports(const QByteArray& text)
          bbxx = text.indexOf("BBXX", searchFrom)) {
         qsizetype at = bbxx + 4;
         for (;;) {
-            const qsizetype closing = FindClosing(text, at);
-            if (closing < 0)
-                break;
             qsizetype first = at;
-            while (first < closing && TSynop::IsSeparator(text[first]))
+            while (first < text.size() && TSynop::IsSeparator(text[first]) && !ClosesReport(text[first]))
                 ++first;
-            if (first == closing) { // "==" or a lone "=": nothing between
-                at = closing + 1;
-                continue;
+            if (first >= text.size())
+                break;
+            const Closing closing = FindClosing(text, at, first);
+            if (closing.at <= first) {
+                if (!closing.cutOff) { // "==" or a lone "=": nothing between
+                    at = closing.at + 1;
+                    continue;
+                }
+                at = closing.at;
+                break;
             }
             FoundReport report;
             report.start = first;
-            report.end = closing;
-            if (closing - first > kMaxReportLength) {
+            report.end = closing.at;
+            report.cutOff = closing.cutOff;
+            if (closing.at - first > kMaxReportLength) {
                 report.tooLong = true;
             } else {
-                report.report = Normalized(text, first, closing);
-                if (!LooksLikeReport(report.report))
+                report.report = Normalized(text, first, closing.at);
+                if (report.report.isEmpty() || !LooksLikeReport(report.report)) {
+                    at = closing.at;
                     break;
+                }
+            }
+            if (report.cutOff) {
+                // Only up to its last group: what follows is the next bulletin's.
+                while (report.end > first && TSynop::IsSeparator(text[report.end - 1]))
+                    --report.end;
             }
             found.append(std::move(report));
-            at = closing + 1;
+            if (closing.cutOff) {
+                at = closing.at;
+                break;
+            }
+            at = closing.nextLine ? closing.at : closing.at + 1;
         }
         searchFrom = std::max(at, bbxx + 4);
     }
     return found;
+}
+
+QByteArray RestampShipReports(const QByteArray& text, const QDateTime& utc)
+{
+    if (!utc.isValid())
+        return text;
+    const QDateTime at = utc.toUTC();
+    const int day = at.date().day();
+    const int hour = at.time().hour();
+    const char stamp[4] = {char('0' + day / 10), char('0' + day % 10), char('0' + hour / 10),
+                           char('0' + hour % 10)};
+    QByteArray out = text;
+    for (const FoundReport& found : FindShipReports(text)) {
+        // The second group of the report as it stands in the text.
+        qsizetype i = found.start;
+        while (i < text.size() && !TSynop::IsSeparator(text[i]))
+            ++i;
+        while (i < text.size() && TSynop::IsSeparator(text[i]) && !ClosesReport(text[i]))
+            ++i;
+        if (i + 5 > text.size() || (i + 5 < text.size() && !TSynop::IsSeparator(text[i + 5])))
+            continue;
+        bool figures = true;
+        for (qsizetype k = i; k < i + 4; ++k)
+            figures = figures && IsFigure(text[k]);
+        if (figures)
+            std::memcpy(out.data() + i, stamp, 4);
+    }
+    return out;
 }

@@ -64,7 +64,7 @@ void TSynop::BeginDecode()
     Lines.clear();
     WindUnit.clear();
     stationType_ = '\0';
-    separator_ = AnsiDecimalSeparator();
+    separator_ = PointDecimals ? QByteArrayLiteral(".") : AnsiDecimalSeparator();
 }
 
 void TSynop::EndDecode(const SynopWalk& walk)
@@ -228,8 +228,9 @@ void TSynop::DecodeCloudWind(const QByteArray& group)
     const QByteArrayView direction = Field(group, 2, 3);
     if (HasNonDigit(direction)) {
         AddMissing(Label("SEC1GRPBHDR2"));
-    } else if (direction == "99") {
-        AppendCodeLine("SEC1GRPBHDR2", Code("SEC1GRPBDD", direction)); // variable, not 990 degrees
+    } else if (direction == "99" || direction == "00") {
+        // Variable, not 990 degrees; calm, not 0 degrees (north is 36).
+        AppendCodeLine("SEC1GRPBHDR2", Code("SEC1GRPBDD", direction));
     } else {
         QByteArray line = StartLine("SEC1GRPBHDR2");
         AppendNumber(line, Value(direction) * 10);
@@ -263,6 +264,17 @@ void TSynop::DecodeHighWindSpeed(const QByteArray& group)
 
 void TSynop::AppendTemperature(const char* labelKey, QByteArrayView figures, bool negative)
 {
+    // Whole degrees with "/" for the tenth: the tenth was not reported (the
+    // same rule as for pressures below).
+    if (figures.size() == 3 && figures[2] == '/' && !HasNonDigit(figures.first(2))) {
+        const int whole = Value(figures.first(2));
+        QByteArray line = StartLine(labelKey);
+        AppendNumber(line, negative ? -whole : whole);
+        line += kCelsius;
+        AppendNoTenth(line);
+        Lines.append(std::move(line));
+        return;
+    }
     if (HasNonDigit(figures)) {
         AddMissing(Label(labelKey));
         return;
@@ -271,6 +283,13 @@ void TSynop::AppendTemperature(const char* labelKey, QByteArrayView figures, boo
     AppendTenths(line, (negative ? -1 : 1) * Value(figures));
     line += kCelsius;
     Lines.append(std::move(line));
+}
+
+void TSynop::AppendNoTenth(QByteArray& line) const
+{
+    line += " (";
+    line += Text("TENTHMISSING");
+    line += ')';
 }
 
 void TSynop::DecodeAirTemperature(const QByteArray& group)
@@ -309,10 +328,17 @@ void TSynop::DecodePressure(const QByteArray& group, const char* labelKey)
         return;
     }
     const char tenthFigure = At(group, 5);
-    const int tenth = IsDigit(tenthFigure) ? tenthFigure - '0' : 0;
     QByteArray line = StartLine(labelKey);
-    AppendTenths(line, CompletePressure(Value(whole) * 10 + tenth));
-    line += " hPa";
+    if (tenthFigure == '/') {
+        // Whole hectopascals with "/" for the tenth: the tenth was not reported.
+        AppendNumber(line, CompletePressure(Value(whole) * 10) / 10);
+        line += " hPa";
+        AppendNoTenth(line);
+    } else {
+        const int tenth = IsDigit(tenthFigure) ? tenthFigure - '0' : 0;
+        AppendTenths(line, CompletePressure(Value(whole) * 10 + tenth));
+        line += " hPa";
+    }
     Lines.append(std::move(line));
 }
 

@@ -10,6 +10,7 @@ endif()
 foreach(f
     bin/nimbolo
     bin/nimbolo-history
+    bin/nimbolo-briefing
     share/pc-nimbolo/English.trf
     share/pc-nimbolo/Deutsch.trf
     "share/pc-nimbolo/local publish/index.html"

@@ -3,12 +3,15 @@
 #include "observations/ObservationBuilder.h"
 #include "platform/LocaleFacts.h"
 #include "support/GlobalState.h"
+#include "support/TestFolders.h"
 #include "synop/Synop.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -275,11 +278,38 @@ TEST_F(ExportTest, GermanLocaleKeepsThePoint)
         EXPECT_FALSE(bytes.contains("54,3")) << ExportFormatExtension(format).toStdString();
         EXPECT_FALSE(bytes.contains("1019,8")) << ExportFormatExtension(format).toStdString();
     }
-    // The decoded lines in a description follow the user's separator: they
-    // are text for a person, the coordinates are not.
+    // The decoded lines in a description keep the point too: plotters read
+    // them, and they mix with English labels. The decoder itself (the
+    // dialog) keeps the user's separator.
     const GpxContent gpx = ReadGpx(ExportGpx(records, &texts));
     EXPECT_DOUBLE_EQ(gpx.waypoints.value(0).lat, 54.3);
-    EXPECT_TRUE(gpx.waypoints.value(0).desc.contains(QStringLiteral("1019,8 hPa")));
+    EXPECT_TRUE(gpx.waypoints.value(0).desc.contains(QStringLiteral("1019.8 hPa")));
+    QString error;
+    EXPECT_TRUE(ReadKmlPlacemarks(ExportKml(records, &texts), error)
+                    .value(0)
+                    .desc.contains(QStringLiteral("1019.8 hPa")));
+    texts.Decode("DBBH 15124 99543 10072 41496 82312 40198");
+    EXPECT_TRUE(texts.Lines.contains("Pressure at sea level: 1019,8 hPa"))
+        << texts.Lines.join('|').constData();
+}
+
+TEST_F(ExportTest, TheAntimeridianAndRealNumbers)
+{
+    QList<ShipObservation> records = {
+        ObservationFromReport("ZMFR 15124 99413 11800 41496 82312 10100 40130", kReceived)}; // 180 E
+    ASSERT_EQ(records[0].LongitudeDeg, 180.0);
+    const GpxContent gpx = ReadGpx(ExportGpx(records, nullptr));
+    EXPECT_DOUBLE_EQ(gpx.waypoints.value(0).lon, -180.0); // GPX 1.1: lon < 180
+    EXPECT_TRUE(ExportGeoJson(records).contains("\"pressure_hpa\": 1013.0,"));
+    EXPECT_TRUE(ExportGeoJson(records).contains("\"air_temp_c\": 10.0,"));
+    EXPECT_TRUE(ExportGeoJson(records).contains("[180.0, 41.3]"));
+    EXPECT_TRUE(ExportCsv(records).contains(",41.3,180.0,")) << ExportCsv(records).constData();
+    EXPECT_TRUE(ExportCsv(records).contains(",1013.0,"));
+    EXPECT_EQ(ExportedCount(records, ExportFormat::Gpx), 1);
+    const QList<ShipObservation> placeless = {
+        ObservationFromReport("NOPOS 15124 99/// ///// 41496 82312 10123", kReceived)};
+    EXPECT_EQ(ExportedCount(placeless, ExportFormat::Kml), 0);
+    EXPECT_EQ(ExportedCount(placeless, ExportFormat::Csv), 1);
 }
 
 TEST_F(ExportTest, GarbledTextIsEscaped)
@@ -335,4 +365,91 @@ TEST_F(ExportTest, FilterBySinceAndArea)
 
     EXPECT_EQ(ExportFormatFromName(QStringLiteral("GeoJSON")), ExportFormat::GeoJson);
     EXPECT_FALSE(ExportFormatFromName(QStringLiteral("shp")).has_value());
+}
+
+namespace {
+// Runs a GDAL tool; its output, or the error that stopped it.
+bool RunGdal(const QString& tool, const QStringList& arguments, QByteArray& out)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStandardPaths::findExecutable(tool), arguments);
+    if (!process.waitForFinished(60000))
+        return false;
+    out = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+} // namespace
+
+// Every format through the readers other programs use: GDAL's drivers for
+// GPX, KML, GeoJSON and CSV (no GPX or KML schema ships with a package
+// here, so the GPX and KML are also checked by xmllint for well-formedness
+// and by hand for the GPX 1.1 longitude range).
+TEST_F(ExportTest, EveryFormatReadByGdal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
+        GTEST_SKIP() << "GDAL (ogrinfo, ogr2ogr from gdal-bin) is not installed";
+    QList<ShipObservation> records = Records();
+    records.append(ObservationFromReport("ZMFR 15184 99413 11800 41496 82312 10105 40130", kReceived));
+    TempFolder folder;
+    const QString csvOptions = QStringLiteral(
+        "-oo X_POSSIBLE_NAMES=longitude -oo Y_POSSIBLE_NAMES=latitude -oo AUTODETECT_TYPE=YES");
+    struct Case
+    {
+        ExportFormat format;
+        const char* expect; // in ogrinfo's summary
+    };
+    const Case cases[] = {
+        {ExportFormat::Gpx, "Feature Count: 6"},       // waypoints (and the tracks layer)
+        {ExportFormat::Kml, "Feature Count: 6"},       // the observations folder
+        {ExportFormat::GeoJson, "pressure_hpa: Real"}, // 1019.8 first, 1013.0 later alike
+        {ExportFormat::Csv, "air_temp_c: Real"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("obs.") + ExportFormatExtension(c.format);
+        folder.Write(name, ExportObservations(records, c.format, &texts));
+        QStringList arguments = {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so")};
+        if (c.format == ExportFormat::Csv)
+            arguments += csvOptions.split(QLatin1Char(' '));
+        arguments.append(folder.FilePath(name));
+        QByteArray out;
+        ASSERT_TRUE(RunGdal(QStringLiteral("ogrinfo"), arguments, out))
+            << name.toStdString() << out.constData();
+        EXPECT_TRUE(out.contains(c.expect)) << name.toStdString() << "\n" << out.constData();
+        EXPECT_FALSE(out.contains("ERROR")) << out.constData();
+        if ((c.format == ExportFormat::Gpx || c.format == ExportFormat::Kml) &&
+            !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+            QProcess xmllint;
+            xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), folder.FilePath(name)});
+            ASSERT_TRUE(xmllint.waitForFinished(30000));
+            EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().constData();
+        }
+    }
+    for (const XmlPoint& point : ReadGpx(folder.Read(QStringLiteral("obs.gpx"))).waypoints)
+        EXPECT_TRUE(point.lon >= -180 && point.lon < 180) << point.lon;
+
+    // A GeoPackage layer made from one export takes a later one: 10.5 stays
+    // 10.5 even where the first file's values were whole.
+    records = {ObservationFromReport("ZMFR 15124 99413 11800 41496 82312 10100 40130", kReceived)};
+    folder.Write(QStringLiteral("first.geojson"), ExportGeoJson(records));
+    records = {ObservationFromReport("ZMFR 15184 99423 11800 41496 82312 10105 40135", kReceived)};
+    folder.Write(QStringLiteral("later.geojson"), ExportGeoJson(records));
+    const QString gpkg = folder.FilePath(QStringLiteral("obs.gpkg"));
+    QByteArray out;
+    ASSERT_TRUE(RunGdal(QStringLiteral("ogr2ogr"),
+                        {QStringLiteral("-f"), QStringLiteral("GPKG"), gpkg,
+                         folder.FilePath(QStringLiteral("first.geojson")), QStringLiteral("-nln"),
+                         QStringLiteral("ships")},
+                        out))
+        << out.constData();
+    ASSERT_TRUE(RunGdal(QStringLiteral("ogr2ogr"),
+                        {QStringLiteral("-append"), gpkg, folder.FilePath(QStringLiteral("later.geojson")),
+                         QStringLiteral("-nln"), QStringLiteral("ships")},
+                        out))
+        << out.constData();
+    ASSERT_TRUE(
+        RunGdal(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), gpkg, QStringLiteral("ships")}, out));
+    EXPECT_TRUE(out.contains("air_temp_c (Real) = 10.5")) << out.constData();
+    EXPECT_TRUE(out.contains("pressure_hpa (Real) = 1013.5")) << out.constData();
 }

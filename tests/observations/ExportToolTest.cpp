@@ -128,6 +128,15 @@ TEST(ExportTool, SinceAndStatuses)
     EXPECT_EQ(QJsonDocument::fromJson(none.out).object().value("features").toArray().size(), 0);
     EXPECT_TRUE(none.err.contains("no ship observations"));
 
+    // Reports without a place: no waypoint, so no GPX export (status 1); CSV
+    // still has their rows.
+    const QString positionless = WriteFile(folder, QStringLiteral("positionless.txt"),
+                                           "BBXX\r\nNOPOS 15124 99/// ///// 41496 82312 10123 =\r\n");
+    const ToolRun gpx = RunTool({QStringLiteral("--format"), QStringLiteral("gpx"), positionless});
+    EXPECT_EQ(gpx.status, 1) << gpx.err.constData();
+    EXPECT_TRUE(gpx.out.contains("</gpx>"));
+    EXPECT_EQ(RunTool({QStringLiteral("--format"), QStringLiteral("csv"), positionless}).status, 0);
+
     struct Case
     {
         QStringList arguments;

@@ -5,6 +5,7 @@
 #include "support/Corpus.h"
 #include "support/TestFolders.h"
 #include "synop/Synop.h"
+#include "synop/SynopReports.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -238,12 +239,14 @@ TEST(Observation, EveryCorpusReportDecodes)
         const std::string id = entry.value("id").toString().toStdString();
         // RTTY captures render "=" as ";".
         const QByteArray text = "BBXX\r\n" + entry.value("report").toString().toLatin1().replace(';', '=');
-        const QList<ShipObservation> records = ObservationsFromBulletin(text, Utc(2026, 12, 20, 0));
+        // Received after the last of them (day 30), so none lies ahead of its reception.
+        const QList<ShipObservation> records = ObservationsFromBulletin(text, Utc(2026, 12, 31, 0));
         ASSERT_EQ(records.size(), 1) << id;
         const ShipObservation& obs = records[0];
         EXPECT_FALSE(obs.CallSign.isEmpty()) << id;
         EXPECT_TRUE(obs.TimeUtc.isValid()) << id;
-        EXPECT_TRUE(obs.Flags.isEmpty()) << id; // real reports, nothing doubtful
+        // Real reports, nothing doubtful but S006's calm with 6 m/s ("/0006").
+        EXPECT_EQ(obs.Flags, id == "S006" ? QList<ObsFlag>{ObsFlag::CalmWithSpeed} : QList<ObsFlag>()) << id;
         withPosition += obs.HasPosition();
         // Every group of the report has its line in the full decoding.
         const QList<DecodedLine> lines = FullDecoding(texts, obs);
@@ -303,4 +306,87 @@ TEST(Observation, FullDecodingPutsEachLineBesideItsGroup)
     // The decoder ends as its own decoding leaves it.
     EXPECT_EQ(texts.Lines.size(), 15);
     SetDecimalSeparatorForTests(std::nullopt);
+}
+
+TEST(Observation, ALostEqualsSignMergesNoTwoShips)
+{
+    // Radio text: DBLK's "=" lost, C6FZ8 closed by ";" (a teleprinter's "="),
+    // and the last report cut off by the end of the bulletin.
+    const QByteArray bulletin = "ZCZC 113\r\nSYNOPS EDZW 151335\r\nBBXX\r\n"
+                                "DBLK 15124 99541 10079 41598 62318 10058 20021 40132\r\n"
+                                "C6FZ8 15124 99597 70026 41199 82820 11012 21005 49939 52021;\r\n"
+                                "PBAM 15124 99530 10040 41498 80510 10080\r\n"
+                                "NNNN\r\n";
+    const QDateTime received = Utc(2026, 12, 15, 13, 40);
+
+    // The records.
+    const QList<ShipObservation> records = ObservationsFromBulletin(bulletin, received);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].CallSign, "DBLK");
+    EXPECT_EQ(records[0].AirTempC, 5.8);
+    EXPECT_EQ(records[0].SeaLevelPressureHpa, 1013.2);
+    EXPECT_FALSE(records[0].HasFlag(ObsFlag::CutOff));
+    EXPECT_EQ(records[1].CallSign, "C6FZ8");
+    EXPECT_EQ(records[1].LatitudeDeg, 59.7);
+    EXPECT_EQ(records[1].LongitudeDeg, -2.6);
+    EXPECT_EQ(records[1].AirTempC, -1.2);
+    EXPECT_EQ(records[1].SeaLevelPressureHpa, 993.9);
+    EXPECT_EQ(records[2].CallSign, "PBAM");
+    EXPECT_EQ(records[2].AirTempC, 8.0);
+    EXPECT_EQ(records[2].Flags, QList<ObsFlag>{ObsFlag::CutOff});
+
+    // The decoder's lines of the same reports: one walk, so the same split.
+    const QList<FoundReport> found = FindShipReports(bulletin);
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[0].report, "DBLK 15124 99541 10079 41598 62318 10058 20021 40132");
+    EXPECT_EQ(found[1].report, "C6FZ8 15124 99597 70026 41199 82820 11012 21005 49939 52021");
+    EXPECT_EQ(found[2].report, "PBAM 15124 99530 10040 41498 80510 10080");
+    EXPECT_EQ(bulletin.mid(found[2].end, 2), "\r\n"); // up to its last group, not into NNNN
+    EXPECT_TRUE(found[2].cutOff);
+    TSynop synop(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
+    for (const FoundReport& report : found) {
+        synop.Decode(report.report);
+        EXPECT_EQ(synop.Lines.size() > 3 ? synop.Lines[1] : QByteArray(),
+                  "Day of month: 15, Time of observation: 12:00 UTC")
+            << report.report.constData();
+        EXPECT_EQ(synop.Status, 0);
+    }
+}
+
+TEST(Observation, OneRuleForAMissingTenth)
+{
+    // Whole units with "/" for the tenth: the value in whole units, and the
+    // record says the tenth was not reported; a group cut short gives none.
+    const ShipObservation obs =
+        ObservationFromReport("SHIP 15124 99543 10072 41496 82312 1110/ 2020/ 3012/ 4013/ 22254 0010/ 8110/",
+                              Utc(2026, 12, 15, 13));
+    EXPECT_EQ(obs.AirTempC, -10.0);
+    EXPECT_EQ(obs.DewPointC, 20.0);
+    EXPECT_EQ(obs.StationPressureHpa, 1012.0);
+    EXPECT_EQ(obs.SeaLevelPressureHpa, 1013.0);
+    EXPECT_EQ(obs.SeaTempC, 10.0);
+    EXPECT_EQ(obs.WetBulbC, -10.0);
+    for (const ObsGroup group : {ObsGroup::AirTemp, ObsGroup::DewPoint, ObsGroup::StationPressure,
+                                 ObsGroup::SeaLevelPressure, ObsGroup::SeaTemp, ObsGroup::WetBulb})
+        EXPECT_TRUE(obs.NoTenth(group)) << int(group);
+
+    const ShipObservation full =
+        ObservationFromReport("SHIP 15124 99543 10072 41496 82312 10123 40132 2012", Utc(2026, 12, 15, 13));
+    EXPECT_EQ(full.TenthNotReported, 0u);
+    EXPECT_EQ(full.SeaLevelPressureHpa, 1013.2);
+    EXPECT_FALSE(full.DewPointC.has_value()); // cut short
+    EXPECT_FALSE(ObservationFromReport("SHIP 15124 99543 10072 41496 82312 4013", Utc(2026, 12, 15, 13))
+                     .SeaLevelPressureHpa.has_value());
+}
+
+TEST(Observation, DemoReportsRestampedToTheCurrentHour)
+{
+    const QByteArray bulletin = "ZCZC 110\r\nSMDL01 EDZW 151200\r\nBBXX\r\n"
+                                "DDWN 15124 99541 10081 41598 62320 10056 =\r\n"
+                                "DBBH\r\n15121 99550 10087 42597 52217 10063 =\r\nNNNN\r\n";
+    const QDateTime now = Utc(2027, 3, 2, 7, 41);
+    const QByteArray restamped = RestampShipReports(bulletin, now);
+    EXPECT_EQ(restamped, QByteArray(bulletin).replace("15124", "02074").replace("15121", "02071"));
+    for (const ShipObservation& obs : ObservationsFromBulletin(restamped, now))
+        EXPECT_EQ(obs.TimeUtc, Utc(2027, 3, 2, 7)) << obs.CallSign.constData();
 }

@@ -1,5 +1,7 @@
 // The observations fed by the store's hook after filing, and the GPX file
 // kept up to date for chart plotters.
+#include "observations/Export.h"
+#include "observations/ObservationBuilder.h"
 #include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
@@ -157,6 +159,40 @@ TEST_F(ServiceTest, GpxFileKeptUpToDateAndReplacedWhole)
 
     EXPECT_TRUE(service.SetLiveGpxFolder(QString()));
     EXPECT_TRUE(ObservationService().LiveGpxFolder().isEmpty());
+    EXPECT_TRUE(notes.texts.isEmpty());
+}
+
+TEST_F(ServiceTest, TheLiveGpxFollowsTimeAlsoAfterARestart)
+{
+    TempFolder folder;
+    ASSERT_TRUE(service.SetLiveGpxFolder(folder.Path()));
+    const QString path = folder.FilePath(QStringLiteral("ship-observations.gpx"));
+    EXPECT_LE(service.AgeCheckIntervalMs(), 60 * 1000);
+    File(Lines(kFirst)); // observed at 12 UTC, received at 13:40
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WaypointsIn(ReadAll(path)), 2);
+
+    // No new ship bulletin: the minute's check alone lets them go.
+    clock.Advance(22LL * 3600 * 1000); // 11:40 the next day: still within 24 hours
+    service.CheckLiveGpxAge();
+    EXPECT_EQ(WaypointsIn(ReadAll(path)), 2);
+    clock.Advance(30LL * 60 * 1000); // 12:10: they are older than 24 hours
+    service.CheckLiveGpxAge();
+    EXPECT_EQ(WaypointsIn(ReadAll(path)), 0);
+
+    // A restart finds yesterday's file: its first check rewrites it.
+    File(Lines(kSecond));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WaypointsIn(ReadAll(path)), 0); // kSecond was observed yesterday too
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(ExportGpx(ObservationsFromBulletin(kFirst, clock.NowUtc().addDays(-3)), nullptr));
+    old.close();
+    ASSERT_EQ(WaypointsIn(ReadAll(path)), 2);
+    ObservationService restarted;
+    EXPECT_EQ(restarted.LiveGpxFolder(), folder.Path());
+    restarted.CheckLiveGpxAge();
+    EXPECT_EQ(WaypointsIn(ReadAll(path)), 0);
     EXPECT_TRUE(notes.texts.isEmpty());
 }
 

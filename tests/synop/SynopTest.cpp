@@ -18,7 +18,7 @@ const char* const kLabelKeys[] = {
     "SEC1GRP2HDR1", "SEC1GRP2HDR2", "SEC1GRP3HDR1", "SEC1GRP4HDR1",      "SEC1GRP5HDR1", "SEC1GRP6HDR1",
     "SEC1GRP6HDR2", "SEC1GRP7HDR1", "SEC1GRP7HDR2", "SEC1GRP7HDR3",      "SEC1GRP8HDR1", "SEC1GRP8HDR2",
     "SEC1GRP8HDR3", "SEC1GRP8HDR4", "SEC1GRP9HDR1", "SEC2GRPAHDR1",      "SEC2GRPAHDR2", "SEC2GRP0HDR1",
-    "UNKNOWN",      "MISSING",      "SEC0GRPNIL"};
+    "UNKNOWN",      "MISSING",      "SEC0GRPNIL",   "TENTHMISSING"};
 
 // Every key's text is its own name, so an expected line reads like the
 // decoder's recipe: "SEC1GRPBHDR1: SEC1GRPBN8".
@@ -41,6 +41,7 @@ QByteArray EchoTable()
         add("SEC1GRP7WAWA" + figures);
         add("SEC1GRPAVV" + figures);
     }
+    add("SEC1GRPBDD00");
     add("SEC1GRPBDD99");
     add("SEC1GRP7WW//");
     for (int code = 989; code <= 999; ++code)
@@ -159,6 +160,7 @@ TEST_F(SynopTest, FindReportCases)
         int end;
     };
     const QByteArray two = "BBXX\r\nAAAA 11111=\r\nBBBB 22222 =\r\nNNNN";
+    const QByteArray lost = "BBXX\r\nAAAA 15121 99543 10072 41\r\nBBBB 15121 99544 10072 42=";
     const Case cases[] = {
         {"caret in front of BBXX", kBulletin, 0, "", -1, -1},
         {"caret behind first B", kBulletin, 1, "", -1, -1},
@@ -169,6 +171,11 @@ TEST_F(SynopTest, FindReportCases)
         {"no blank after =", "BBXX AAAA 1=BBBB 2=", 12, "AAAA 1", 6, 12},
         {"not closed before end", "BBXX AAAA 11111", 8, "", 6, -1},
         {"not closed before next BBXX", "BBXX AAAA 1 BBXX BBBB 2=", 8, "", 6, -1},
+        {"; closes like =", "BBXX AAAA 1;BBBB 2;", 12, "AAAA 1", 6, 12},
+        {"lost = ends at the next report's line, first", lost, 8, "AAAA 15121 99543 10072 41", 7, 33},
+        {"lost = ends at the next report's line, second", lost, 40, "BBBB 15121 99544 10072 42", 34, 59},
+        {"a line of groups is no next report", "BBXX\nAAAA 15121\n99543 10072 41=", 8,
+         "AAAA 15121 99543 10072 41", 6, 31},
         {"only separators", "BBXX \r\n, . =", 6, "", 13, 12},
         {"small letters split groups", "BBXX 12a34 x=", 6, "12 34", 6, 13},
         {"high bytes are separators", "BBXX \xB0S1\xE4S2\t=", 6, "S1 S2", 7, 13},
@@ -257,7 +264,11 @@ TEST_F(SynopTest, SectionOneGroups)
         {"30190", "SEC1GRP3HDR1: 1019.0 hPa"},
         {"40198", "SEC1GRP4HDR1: 1019.8 hPa"},
         {"49987", "SEC1GRP4HDR1: 998.7 hPa"},
-        {"4012/", "SEC1GRP4HDR1: 1012.0 hPa"},
+        {"4012/", "SEC1GRP4HDR1: 1012 hPa (TENTHMISSING)"}, // one rule for a missing tenth
+        {"2020/", "SEC1GRP2HDR1: 20 \xB0"
+                  "C (TENTHMISSING)"},
+        {"1110/", "SEC1GRP1HDR1: -10 \xB0"
+                  "C (TENTHMISSING)"},
         {"45000", "SEC1GRP4HDR1: 500.0 hPa"},
         {"44999", "SEC1GRP4HDR1: 1499.9 hPa"},
         {"4////", "SEC1GRP4HDR1: MISSING"},
@@ -319,11 +330,12 @@ TEST_F(SynopTest, IndicatorsAndWind)
     const WindCase winds[] = {
         {"82312", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 230\xB0|SEC1GRPBHDR3: 12 SEC0GRP2IW4"},
         {"/////", "SEC1GRPBHDR1: SEC1GRPBN/|SEC1GRPBHDR2: MISSING|SEC1GRPBHDR3: MISSING"},
-        {"80099 00125", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 0\xB0|SEC1GRPBHDR3: 125 SEC0GRP2IW4"},
-        {"80099 00///", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 0\xB0|SEC1GRPBHDR3: MISSING"},
+        {"80099 00125", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: SEC1GRPBDD00|SEC1GRPBHDR3: 125 SEC0GRP2IW4"},
+        {"80099 00///", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: SEC1GRPBDD00|SEC1GRPBHDR3: MISSING"},
         // Any later "0" group replaces whatever line came last.
-        {"80099 10123 00125", "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: 0\xB0|SEC1GRPBHDR3: 99 SEC0GRP2IW4"
-                              "|SEC1GRPBHDR3: 125 SEC0GRP2IW4"},
+        {"80099 10123 00125",
+         "SEC1GRPBHDR1: SEC1GRPBN8|SEC1GRPBHDR2: SEC1GRPBDD00|SEC1GRPBHDR3: 99 SEC0GRP2IW4"
+         "|SEC1GRPBHDR3: 125 SEC0GRP2IW4"},
     };
     for (const WindCase& c : winds) {
         synop->Decode("SHIP 15124 11596 " + c.groups);
@@ -637,7 +649,7 @@ TEST_F(SynopTest, IceWindVariableAndNil)
     synop->Decode("SHIP 15124 11596 89912");
     EXPECT_EQ(synop->Lines.value(7), "SEC1GRPBHDR2: SEC1GRPBDD99");
     synop->Decode("SHIP 15124 11596 80000");
-    EXPECT_EQ(synop->Lines.value(7), "SEC1GRPBHDR2: 0\xB0");
+    EXPECT_EQ(synop->Lines.value(7), "SEC1GRPBHDR2: SEC1GRPBDD00"); // calm, not 0 degrees
 
     EXPECT_EQ(DecodeLines("DBBH NIL"), Split("SEC0GRP1HDR: DBBH|SEC0GRPNIL"));
     EXPECT_EQ(synop->Status, 3);

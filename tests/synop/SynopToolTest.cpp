@@ -109,7 +109,9 @@ TEST(SynopTool, ExitStatuses)
     EXPECT_FALSE(none.err.isEmpty());
 
     EXPECT_EQ(RunTool({}, QByteArray()).status, 1);
-    EXPECT_EQ(RunTool({}, "BBXX SHIP 15124 99543").status, 1); // never closed
+    const ToolRun cut = RunTool({}, "BBXX SHIP 15124 99543"); // never closed: decoded with a warning
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_TRUE(cut.err.contains("cut off")) << cut.err.constData();
 
     struct Case
     {
@@ -139,10 +141,10 @@ namespace {
 const QByteArray kShip = "SHIP 15124 99543 10072 11596 82312 10123 =";
 
 // The lines of the one ship report above, as the tool prints them.
-QByteArray ShipLines()
+QByteArray ShipLines(const QByteArray& report = "SHIP 15124 99543 10072 11596 82312 10123")
 {
     TSynop synop(QStringLiteral(NIMBOLO_RUNTIME_DIR "/"));
-    synop.Decode("SHIP 15124 99543 10072 11596 82312 10123");
+    synop.Decode(report);
     QByteArray out;
     for (const QByteArray& line : std::as_const(synop.Lines))
         out += FromAnsi(line).toUtf8() + '\n';
@@ -159,20 +161,28 @@ TEST(SynopTool, ReportsEndWithTheirBulletin)
         QByteArray text;
         int status;
         QByteArray out;
+        bool cutOff = false;
     };
     const Case cases[] = {
         {"next bulletin after a blank line",
          "BBXX\n" + kShip + "\n\nFQNT21 EGRR 151200\nGALE WARNING VIKING 12345 =\n", 0, ShipLines()},
         {"words right after the report", "BBXX\r\n" + kShip + "\r\nGALE WARNING VIKING 12345=\r\n", 0,
          ShipLines()},
+        // Cut off by the end of the bulletin: decoded as far as it goes, with a warning.
         {"report not closed before the next heading",
-         "BBXX\nSHIP 15124 99543 10072 11596\nFQNT21 EGRR 151200\nGALE 15124 VIKING =\n", 1, ""},
-        {"report not closed before NNNN", "BBXX\nSHIP 15124 99543 10072\nNNNN\nGALE 15124 VIKING =\n", 1, ""},
+         "BBXX\nSHIP 15124 99543 10072 11596\nFQNT21 EGRR 151200\nGALE 15124 VIKING =\n", 0,
+         ShipLines("SHIP 15124 99543 10072 11596"), true},
+        {"report not closed before NNNN", "BBXX\nSHIP 15124 99543 10072\nNNNN\nGALE 15124 VIKING =\n", 0,
+         ShipLines("SHIP 15124 99543 10072"), true},
+        // A lost "=" merges no two ships; ";" closes a report like "=".
+        {"lost = and ;", "BBXX\nSHIP 15124 99543 10072 11596\n" + kShip + "\nSHIP 15124 99543 10072;\n", 0,
+         ShipLines("SHIP 15124 99543 10072 11596") + ShipLines() + ShipLines("SHIP 15124 99543 10072")},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool({}, c.text);
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err.constData();
         EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.err.contains("cut off"), c.cutOff) << c.name << ": " << run.err.constData();
     }
 }
 

@@ -4,7 +4,9 @@
 #include "TextReport.h"
 
 #include "bulletins/Bulletin.h"
+#include "bulletins/ForecastGrammar.h"
 #include "platform/CommandLine.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +15,7 @@
 
 namespace {
 const char kUsage[] = "Usage: nimbolo-bulletin [--json] [--received yyyy-mm-ddThh:mmZ] FILE...\n"
+                      "       nimbolo-bulletin --read LANG [--received T] FILE...\n"
                       "\n"
                       "Reads each file as one bulletin: the gale warnings WODL45, the area\n"
                       "forecasts FQEN50 and FQEN51, and point forecasts in radio form (FQEW57).\n"
@@ -22,6 +25,11 @@ const char kUsage[] = "Usage: nimbolo-bulletin [--json] [--received yyyy-mm-ddTh
                       "\n"
                       "Options:\n"
                       "  --json          print one JSON object (UTF-8, one line) per file\n"
+                      "  --read LANG     the reading aid for area forecasts (FQEN50, FQEN51):\n"
+                      "                  every field clause by clause with its reading and\n"
+                      "                  its text in LANG (en, es, fr, nl, de), one JSON\n"
+                      "                  object per file; a clause the grammar does not know\n"
+                      "                  word for word is \"known\": false and stays German\n"
                       "  --received T    the time of reception in UTC, e.g. 2026-10-07T12:05Z;\n"
                       "                  it resolves the heading's day and time (ddhhmm).\n"
                       "                  Default: the file's modification time (for standard\n"
@@ -36,12 +44,24 @@ const char kUsage[] = "Usage: nimbolo-bulletin [--json] [--received yyyy-mm-ddTh
                       "error.\n";
 
 const CommandLineTool kTool("nimbolo-bulletin");
+
+// The language file of a language code, where the program keeps them.
+QString LanguageFile(const QString& code)
+{
+    static const char* const kFiles[][2] = {
+        {"de", "Deutsch"}, {"en", "English"}, {"es", "Espanol"}, {"fr", "Francais"}, {"nl", "Nederlands"}};
+    for (const auto& f : kFiles)
+        if (code.compare(QLatin1String(f[0]), Qt::CaseInsensitive) == 0)
+            return ProgramFolderPath() + QLatin1String(f[1]) + QStringLiteral(".trf");
+    return {};
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     bool json = false;
+    QString readLanguage;
     QDateTime received;
     QStringList inputs;
     ArgumentReader arguments;
@@ -54,6 +74,12 @@ int main(int argc, char* argv[])
             return 0;
         } else if (arguments.Is("--json")) {
             json = true;
+        } else if (arguments.IsWithValue("--read")) {
+            arguments.Value(readLanguage);
+            if (LanguageFile(readLanguage).isEmpty())
+                return kTool.UsageError(
+                    QStringLiteral("--read needs a language (en, es, fr, nl, de), not '%1'")
+                        .arg(readLanguage));
         } else if (arguments.IsWithValue("--received")) {
             arguments.Value(value);
             // Reception times are always written in UTC with their "Z".
@@ -68,6 +94,16 @@ int main(int argc, char* argv[])
     }
     if (inputs.isEmpty())
         return kTool.UsageError(QStringLiteral("no file given"));
+
+    bulletins::Vocabulary words;
+    if (!readLanguage.isEmpty()) {
+        QByteArray table;
+        if (!ReadInput(LanguageFile(readLanguage), table, nullptr)) {
+            kTool.Warn(QStringLiteral("cannot read the language file ") + LanguageFile(readLanguage));
+            return 2;
+        }
+        words = bulletins::VocabularyFromLanguageFile(table);
+    }
 
     int status = 0;
     for (const QString& input : std::as_const(inputs)) {
@@ -91,6 +127,17 @@ int main(int argc, char* argv[])
                 kTool.Warn(QStringLiteral("%1: %2 is a WARNING bulletin: read it word for word")
                                .arg(input, QString::fromLatin1(reading.Head.Type)));
             status = std::max(status, 1);
+            continue;
+        }
+        if (words) {
+            if (reading.Kind != bulletins::BulletinKind::AreaForecast) {
+                kTool.Warn(
+                    QStringLiteral("%1: --read reads the area forecasts FQEN50 and FQEN51 only").arg(input));
+                status = std::max(status, 1);
+                continue;
+            }
+            WriteStandardOutput(
+                bulletins::ReadingAidJson(reading.Forecast, words, readLanguage.toLower(), input) + '\n');
             continue;
         }
         WriteStandardOutput(json ? bulletins::ToJson(reading, input) + '\n' : TextReport(reading, input));

@@ -39,8 +39,9 @@ const char kUsage[] = "Usage: nimbolo-export --format gpx|kml|geojson|csv [--sin
                       "The day of month of each report is completed from the time its file was\n"
                       "last written (standard input: now).\n"
                       "\n"
-                      "Exit status: 0 when observations were written, 1 when there were none (a\n"
-                      "valid empty file is written all the same), 2 on a usage or file error,\n"
+                      "Exit status: 0 when observations were written, 1 when there were none, or\n"
+                      "none with a position for GPX, KML and GeoJSON (a valid empty file is\n"
+                      "written all the same), 2 on a usage or file error,\n"
                       "3 when there is no history to read.\n";
 
 const CommandLineTool kTool("nimbolo-export");
@@ -140,7 +141,8 @@ int main(int argc, char* argv[])
         if (!WriteFileAtomically(output, bytes, &error))
             return kTool.Fail(2, QStringLiteral("cannot write %1: %2").arg(output, error));
     }
-    if (records.isEmpty())
+    // Reports without a place give no waypoint: a file without one is no export.
+    if (ExportedCount(records, *format) == 0)
         return kTool.Fail(1, QStringLiteral("no ship observations"));
     return 0;
 }

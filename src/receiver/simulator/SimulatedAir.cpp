@@ -1,6 +1,7 @@
 #include "receiver/simulator/SimulatedAir.h"
 
 #include "receiver/simulator/SimulatedReceiver.h"
+#include "synop/SynopReports.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,7 +36,7 @@ QByteArray SimulatedAir::Restamp(const QByteArray& message, int serial, const QD
             lines[1] = groups.join(' ');
         }
     }
-    return lines.join("\r\n");
+    return RestampShipReports(lines.join("\r\n"), utc);
 }
 
 void SimulatedAir::ScheduleNextDemoBroadcast(qint64 afterMs)

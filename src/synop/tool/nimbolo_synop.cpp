@@ -27,9 +27,12 @@ const char kUsage[] = "Usage: nimbolo-synop [--texts FILE.srf | --language NAME]
                       "                     of UTF-8\n"
                       "  --help             show this help\n"
                       "\n"
-                      "The reports after one \"BBXX\" are followed from \"=\" to \"=\" until a\n"
-                      "report is not closed, another \"BBXX\" begins, the bulletin ends (\"NNNN\",\n"
-                      "\"ZCZC\" or the heading of the next bulletin) or a text is no ship report.\n"
+                      "The reports after one \"BBXX\" are followed from \"=\" to \"=\" until\n"
+                      "another \"BBXX\" begins, the bulletin ends (\"NNNN\", \"ZCZC\" or the heading\n"
+                      "of the next bulletin) or a text is no ship report. A \";\" counts as \"=\", and\n"
+                      "a line that begins a report (identifier, YYGGiw, 99LaLaLa) ends the report\n"
+                      "before it where its \"=\" was lost. A report that the bulletin's end cuts\n"
+                      "off is decoded as far as it goes, with a warning.\n"
                       "A report of more than 4096 characters is skipped.\n"
                       "\n"
                       "Exit status: 0 when every report found was decoded; 1 when none was\n"
@@ -109,6 +112,10 @@ int main(int argc, char* argv[])
                 faulty = true;
                 continue;
             }
+            if (found.cutOff)
+                kTool.Warn(QStringLiteral("%1, line %2: the report is cut off (the bulletin ends before its "
+                                          "\"=\"); decoded as far as it goes")
+                               .arg(input, QString::number(LineOf(content, found.start))));
             synop.Decode(found.report);
             if (synop.Lines.isEmpty()) {
                 kTool.Warn(QStringLiteral("%1, line %2: the report gives no lines")
