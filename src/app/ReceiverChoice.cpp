@@ -68,6 +68,7 @@ ReceiverChoice ChooseReceiver(const StartOptions& options, const QString& progra
     if (options.simulated) {
         auto receiver = std::make_unique<SimulatedReceiver>(*choice.clock);
         receiver->LoadMessagesFromFolder(programFolder + QStringLiteral("demo"));
+        receiver->RestampMemory(QDateTime::currentDateTimeUtc());       // never "situation unknown"
         receiver->StartDemoBroadcasts(QDateTime::currentDateTimeUtc()); // repeats get fresh stamps
         choice.driver = std::move(receiver);
     } else if (!options.port.isEmpty()) {

@@ -125,6 +125,7 @@ int main(int argc, char* argv[])
     // The warnings board: every WODL45 and warning bulletin filed feeds it;
     // its banner sits in the main window, its notification on the desktop.
     warnings::WarningBoard board;
+    WarnWord::SetDemo(options.simulated); // its alarms say "Demo"
     formOptions.FiledListeners.push_back([&board](const FiledMessage& filed) { board.AddFiled(filed); });
     formOptions.ReceiverAttached = [&board](bool attached) { board.SetReceiverAttached(attached); };
     std::unique_ptr<TWarningsForm> warningsForm;
@@ -145,10 +146,8 @@ int main(int argc, char* argv[])
     };
     labelNotification();
     warnings::AlarmRinger ringer(board, desktop, [](const QList<warnings::Alarm>& alarms) {
-        QStringList lines;
-        for (const warnings::Alarm& alarm : alarms)
-            lines.append(WarnWord::AlarmLine(alarm));
-        return std::pair{WarnWord::T("Warnings.NotifySummary"), lines.join(QLatin1Char('\n'))};
+        return std::pair{WarnWord::Titled(WarnWord::T("Warnings.NotifySummary")),
+                         WarnWord::AlarmLines(alarms, 8).join(QLatin1Char('\n'))};
     });
     TAlarmTray tray(board);
     tray.OnShow = showWarnings;
@@ -193,6 +192,8 @@ int main(int argc, char* argv[])
     // A second copy has said so and ends here, before it could start polling;
     // so does a copy told to end while its windows were still being made.
     const int result = mainForm->AnotherCopyRunning() || TerminationRequested() ? 0 : app.exec();
+    // No notification of ours outlives the program with dead buttons.
+    desktop.CloseAll();
 
     chartForm.reset();
     firmwareHardware.reset();

@@ -232,6 +232,8 @@ std::optional<Heading> ParseHeading(QByteArrayView folded)
     heading.Type = folded.first(6).toByteArray();
     heading.Office = folded.sliced(7, 4).toByteArray();
     heading.Time = folded.sliced(12, 6).toByteArray();
+    if (folded.size() == 22)
+        heading.Bbb = folded.sliced(19, 3).toByteArray();
     heading.Day = *Digits(folded.sliced(12, 2));
     heading.Hour = *Digits(folded.sliced(14, 2));
     heading.Minute = *Digits(folded.sliced(16, 2));

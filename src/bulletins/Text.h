@@ -60,6 +60,7 @@ struct Heading
     QByteArray Type;   // "WODL45"
     QByteArray Office; // "EDZW"
     QByteArray Time;   // "071200"
+    QByteArray Bbb;    // the correction group ("CCA", "RRA"); empty when none
     int Day = 0;
     int Hour = 0;
     int Minute = 0;

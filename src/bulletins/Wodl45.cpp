@@ -2,6 +2,8 @@
 
 #include "bulletins/Wodl45Lines.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace bulletins {
@@ -86,6 +88,35 @@ QList<NameMatch> MatchSections(QByteArrayView label)
     return matches;
 }
 
+// A label at the start of a line: "ELBMUENDUNG:" alone, or "ELBMUENDUNG:
+// SUEDWEST 5 BIS 6, ..." with its text on the same line. Only words of
+// letters (with blanks, commas, hyphens and dots) before the first colon
+// count, so a clock time ("23:50") never makes one.
+struct LineLabel
+{
+    QByteArrayView Folded; // the label, folded
+    QByteArrayView Raw;    // what follows it on the line, as received
+    QByteArrayView RestFolded;
+};
+
+std::optional<LineLabel> LabelOf(const Line& line)
+{
+    if (line.Colon)
+        return LineLabel{line.Folded, {}, {}};
+    const qsizetype colon = line.Folded.indexOf(':');
+    const qsizetype rawColon = line.Raw.indexOf(':');
+    if (colon <= 0 || rawColon < 0)
+        return std::nullopt;
+    const QByteArrayView label = line.Folded.first(colon).trimmed();
+    const bool letters = !label.isEmpty() && std::all_of(label.begin(), label.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || c == ' ' || c == ',' || c == '-' || c == '.' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (!letters || label.count(' ') > 8)
+        return std::nullopt;
+    return LineLabel{label, line.Raw.sliced(rawColon + 1).trimmed(), line.Folded.sliced(colon + 1).trimmed()};
+}
+
 class Reader
 {
 public:
@@ -152,6 +183,13 @@ private:
             return;
         }
         if (const std::optional<int> nr = NrLine(f)) {
+            // "NR. 436" printed twice is one block.
+            if (!blocks_.isEmpty() && part_ == Part::Coastal) {
+                const Block& last = blocks_.last();
+                if (last.NrSeen && !last.KindSeen && !last.Which && !last.BodyStarted &&
+                    last.Nr == (*nr >= 0 ? std::optional<int>(*nr) : std::nullopt))
+                    return;
+            }
             StartBlock();
             blocks_.last().NrSeen = true;
             if (*nr >= 0)
@@ -161,6 +199,10 @@ private:
             return;
         }
         if (IsKindLine(f)) {
+            // The same kind line printed twice does not start a block without its NR.
+            if (!blocks_.isEmpty() && blocks_.last().KindSeen && !blocks_.last().BodyStarted &&
+                Fold(blocks_.last().KindRaw) == f)
+                return;
             if (blocks_.isEmpty() || blocks_.last().KindSeen || blocks_.last().BodyStarted)
                 StartBlock();
             Block& block = blocks_.last();
@@ -186,15 +228,10 @@ private:
     {
         QByteArray label;
         QByteArrayView rest;
-        if (line.Colon) {
-            label = line.Folded.toByteArray();
-        } else if (const qsizetype colon = line.Folded.indexOf(": "); colon > 0) {
-            // "GERMAN BIGHT: NO WARNING." on one line
-            const NameMatch match = MatchPlace(line.Folded.first(colon), KindBit(PlaceKind::WarningSeaArea));
-            if (match.Where) {
-                label = line.Folded.first(colon).toByteArray();
-                rest = line.Raw.sliced(line.Raw.indexOf(':') + 1).trimmed();
-            }
+        // "GERMAN BIGHT:" alone or "GERMAN BIGHT: NO WARNING." on one line
+        if (const std::optional<LineLabel> found = LabelOf(line)) {
+            label = found->Folded.toByteArray();
+            rest = found->Raw;
         }
         if (!label.isEmpty()) {
             part_ = Part::Sea;
@@ -248,10 +285,17 @@ private:
             block.BodyStarted = true;
         }
         block.BodyRaw.append(line.Raw);
-        if (line.Colon) {
-            block.Sections.append({f.toByteArray(), MatchSections(f), {}, {}});
+        // A label opens a section, whatever follows it on its line; one that
+        // names nothing we know still opens one, so its text is not taken
+        // for the section before.
+        if (const std::optional<LineLabel> label = LabelOf(line)) {
+            block.Sections.append({label->Folded.toByteArray(), MatchSections(label->Folded), {}, {}});
             if (block.Sections.last().Matches.isEmpty())
                 Note(ProblemKind::UnknownName, {}, line.Raw);
+            if (!label->Raw.isEmpty()) {
+                block.Sections.last().Raw.append(label->Raw);
+                block.Sections.last().Folded.append(label->RestFolded);
+            }
             return;
         }
         if (!block.Sections.isEmpty()) {
@@ -317,8 +361,8 @@ private:
             area.Strength = LevelFromMean(*mean);
             return;
         }
-        Note(folded.endsWith('.') ? ProblemKind::UnreadableText : ProblemKind::CutOff, area.Where->Id,
-             area.Text);
+        area.CutOff = !folded.endsWith('.');
+        Note(area.CutOff ? ProblemKind::CutOff : ProblemKind::UnreadableText, area.Where->Id, area.Text);
     }
 
     void FinishCoasts(bool lastCut)
@@ -413,15 +457,18 @@ private:
         }
         const PlaceKind own =
             coast.Which == Coast::NorthSea ? PlaceKind::NorthSeaSection : PlaceKind::BalticSection;
+        // Sections named twice with different texts: neither can be trusted.
+        QSet<const Place*> conflicting;
         for (const Section& section : block.Sections) {
             const QByteArray text = JoinRaw(section.Raw);
             const QByteArray folded = JoinRaw(section.Folded); // folding lines and joining commute
+            const bool cutOff = !text.isEmpty() && !folded.endsWith('.');
             if (section.Matches.isEmpty())
                 complete = false;
             if (text.isEmpty()) {
                 complete = false;
                 Note(ProblemKind::MissingPart, section.Label, {});
-            } else if (!folded.endsWith('.')) {
+            } else if (cutOff) {
                 complete = false;
                 Note(ProblemKind::CutOff, section.Label, text);
             }
@@ -436,11 +483,17 @@ private:
                 for (SectionReading& reading : coast.Sections) {
                     if (reading.Where != match.Where)
                         continue;
-                    if (reading.Listed)
-                        Note(ProblemKind::Repeated, reading.Where->Id, text);
+                    if (reading.Listed) {
+                        // The same label with the same text again is one label.
+                        if (Fold(reading.Text) == folded)
+                            continue;
+                        conflicting.insert(reading.Where);
+                        Note(ProblemKind::Repeated, reading.Where->Id, reading.Text + " | " + text);
+                    }
                     reading.Listed = true;
                     reading.Doubt = match.Doubt;
                     reading.Text = text;
+                    reading.CutOff = cutOff;
                     const WindFigures figures = ReadWindFigures(folded);
                     reading.MeanMax = figures.MeanMax;
                     reading.GustMax = figures.GustMax;
@@ -464,7 +517,10 @@ private:
             coast.Strength = coast.State == Status::None ? Level::None : Level::Unknown;
         }
         for (SectionReading& section : coast.Sections) {
-            if (coast.State == Status::Warning && section.Listed) {
+            if (conflicting.contains(section.Where)) {
+                section.State = Status::Unknown;
+                section.Strength = Level::Unknown;
+            } else if (coast.State == Status::Warning && section.Listed) {
                 section.State = Status::Warning;
                 section.Strength = coast.Strength;
             } else if (coast.State != Status::Unknown && complete) {

@@ -29,8 +29,9 @@ struct SeaAreaReading
     Status State = Status::Unknown;
     Level Strength = Level::Unknown;
     std::optional<int> MeanMax;
-    QByteArray Text;    // verbatim, wrapped lines joined by one blank; empty when not found
-    bool Doubt = false; // the name was read with doubt
+    QByteArray Text;     // verbatim, wrapped lines joined by one blank; empty when not found
+    bool Doubt = false;  // the name was read with doubt
+    bool CutOff = false; // the text ends before its sentence does
 };
 
 struct SectionReading
@@ -43,6 +44,8 @@ struct SectionReading
     QByteArray Text;     // verbatim; empty when the block does not name the section
     bool Listed = false; // the block names it
     bool Doubt = false;
+    // The text ends before its sentence does: the figures are "at least".
+    bool CutOff = false;
 };
 
 enum class Coast { NorthSea, Baltic };

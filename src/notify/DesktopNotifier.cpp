@@ -12,6 +12,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr uchar kCritical = 2;
 const QString kAcknowledgeKey = QStringLiteral("acknowledge");
 const QString kShowKey = QStringLiteral("default");
+// A service that does not answer in this time is taken as gone.
+constexpr int kCallTimeoutMs = 3000;
 } // namespace
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus)
@@ -59,9 +61,12 @@ void DesktopNotifier::Send(const QString& summary, const QString& body)
          << QStringList{kAcknowledgeKey, acknowledge_, kShowKey, show_} << hints << 0;
     withdrawPending_ = false;
     ++pending_;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    const QDBusPendingCall pending = bus_.asyncCall(call, kCallTimeoutMs);
+    calls_.append(pending);
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
+        calls_.removeIf([](const QDBusPendingCall& c) { return c.isFinished(); });
         --pending_;
         const QDBusPendingReply<uint> reply = *w;
         if (reply.isError()) {
@@ -69,9 +74,12 @@ void DesktopNotifier::Send(const QString& summary, const QString& body)
         } else {
             failed_ = false;
             id_ = reply.value();
+            shown_.insert(id_);
+            // Withdrawn while the call was out: close it now. A ring that came
+            // after the withdrawal (queued) is the newest alarm and is sent
+            // below as a notification of its own.
             if (withdrawPending_ && pending_ == 0) {
                 withdrawPending_ = false;
-                queued_ = false;
                 Close(id_);
             }
         }
@@ -97,9 +105,41 @@ void DesktopNotifier::Close(uint id)
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << id;
-    bus_.asyncCall(call);
+    bus_.asyncCall(call, kCallTimeoutMs);
+    shown_.remove(id);
     if (id == id_)
         id_ = 0;
+}
+
+void DesktopNotifier::CloseAll()
+{
+    if (!bus_.isConnected())
+        return;
+    QSet<uint> ids = shown_;
+    // A Notify still out gets its id first; the service answers it on its
+    // own, so waiting here never needs this program's event loop.
+    for (QDBusPendingCall& pending : calls_) {
+        pending.waitForFinished();
+        const QDBusPendingReply<uint> reply = pending;
+        if (reply.isValid() && !reply.isError())
+            ids.insert(reply.value());
+    }
+    calls_.clear();
+    queued_ = false;
+    withdrawPending_ = false;
+    QList<QDBusPendingCall> closing;
+    for (const uint id : std::as_const(ids)) {
+        if (id == 0)
+            continue;
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+        call << id;
+        closing.append(bus_.asyncCall(call, kCallTimeoutMs));
+    }
+    for (QDBusPendingCall& call : closing)
+        call.waitForFinished();
+    shown_.clear();
+    id_ = 0;
 }
 
 void DesktopNotifier::ActionInvoked(uint id, const QString& key)
@@ -118,6 +158,7 @@ void DesktopNotifier::ActionInvoked(uint id, const QString& key)
 void DesktopNotifier::NotificationClosed(uint id, uint)
 {
     // Closed by the user or the service: the next ring opens a new one.
+    shown_.remove(id);
     if (id != 0 && id == id_)
         id_ = 0;
 }

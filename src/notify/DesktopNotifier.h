@@ -3,7 +3,10 @@
 #include "warnings/AlarmRinger.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 // The alarm on the desktop through the freedesktop notification service
@@ -20,6 +23,10 @@ public:
 
     void Notify(const QString& summary, const QString& body) override;
     void Withdraw() override;
+    // At exit: takes away every notification this program showed, also one
+    // whose call is still out, and waits (briefly) until the service has
+    // the calls, so no notification with dead buttons stays on screen.
+    void CloseAll();
 
     // The captions of the two actions, in the user's language.
     void SetActionLabels(const QString& acknowledge, const QString& show);
@@ -45,8 +52,10 @@ private:
     QString acknowledge_ = QStringLiteral("Acknowledge");
     QString show_ = QStringLiteral("Show");
     uint id_ = 0;
-    int pending_ = 0;              // Notify calls not yet answered
-    bool withdrawPending_ = false; // withdrawn before the service gave the id
+    QSet<uint> shown_;              // every id the service gave us that is not closed yet
+    QList<QDBusPendingCall> calls_; // Notify calls not yet answered
+    int pending_ = 0;               // Notify calls not yet answered
+    bool withdrawPending_ = false;  // withdrawn before the service gave the id
     bool failed_ = false;
     // A ring while a call is out waits for its id, so a burst (the read-out
     // of the memory) becomes one notification replaced in place.

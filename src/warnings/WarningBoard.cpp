@@ -103,6 +103,49 @@ int LevelRank(Status state, Level level)
     return 5;
 }
 
+int Danger(Status state, Level level)
+{
+    if (state == Status::None)
+        return 0;
+    if (state == Status::Unknown)
+        return 2;
+    switch (level) {
+    case Level::None:
+        return 0;
+    case Level::StrongWind:
+        return 1;
+    case Level::Gale:
+        return 3;
+    case Level::Storm:
+        return 4;
+    case Level::Hurricane:
+        return 5;
+    case Level::Unknown:
+        break;
+    }
+    return 2;
+}
+
+int Danger(const Alarm& alarm)
+{
+    return alarm.What == Alarm::Kind::AreaWarning ? Danger(alarm.State, alarm.Strength) : 2;
+}
+
+namespace {
+// How much of a WODL45 was read: the areas that are not unknown.
+int ReadAreas(const Wodl45Reading& reading)
+{
+    int read = 0;
+    for (const SeaAreaReading& area : reading.Sea)
+        read += area.State != Status::Unknown;
+    for (const CoastReading& coast : reading.Coasts) {
+        for (const SectionReading& section : coast.Sections)
+            read += section.State != Status::Unknown;
+    }
+    return read;
+}
+} // namespace
+
 QByteArray ChangeName(Change change)
 {
     switch (change) {
@@ -160,32 +203,52 @@ void WarningBoard::Add(const QList<QByteArray>& lines, const QByteArray& type, A
                        const QDateTime& receivedUtc)
 {
     health_.Note(type, arrival, receivedUtc);
+    const bool fromArchive = arrival == Arrival::Archive;
     if (type == kWodl45) {
         const BulletinText text = SplitBulletin(lines, receivedUtc);
         // Older by its heading than what the board holds: not worth reading.
-        if (hasSnapshot_ && text.Head.Utc.isValid() && text.Head.Utc <= snapshotUtc_) {
-            Publish();
+        if (hasSnapshot_ && text.Head.Utc.isValid() && text.Head.Utc < snapshotUtc_) {
+            Publish(!fromArchive);
             return;
         }
         const Wodl45Reading reading = ReadWodl45(text);
         const QDateTime when = reading.Head.Utc.isValid() ? reading.Head.Utc : receivedUtc;
         // Order by the bulletin's own time: an older one arriving later (the
-        // memory read-out) or the same one again changes nothing.
-        if (!hasSnapshot_ || (when.isValid() && when > snapshotUtc_))
-            TakeSnapshot(reading, when);
+        // memory read-out) or the same one again changes nothing; a
+        // correction of the one in force replaces it.
+        if (!hasSnapshot_ || (when.isValid() && when > snapshotUtc_)) {
+            before_ = rows_;
+            hadBefore_ = hasSnapshot_;
+            TakeSnapshot(reading, when, fromArchive);
+        } else if (when == snapshotUtc_ && Replaces(reading)) {
+            rows_ = before_;
+            hasSnapshot_ = hadBefore_;
+            TakeSnapshot(reading, when, fromArchive);
+        }
     } else if (IsUnreadWarningType(type)) {
         AddWarningBulletin(lines, type, receivedUtc);
     }
-    Publish();
+    Publish(!fromArchive);
 }
 
-void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& when)
+bool WarningBoard::Replaces(const Wodl45Reading& reading) const
+{
+    const QByteArray& now = snapshot_.Head.Bbb;
+    const QByteArray& next = reading.Head.Bbb;
+    if (next != now)
+        return next > now; // "CCB" corrects "CCA", which corrects the first issue
+    return ReadAreas(reading) > ReadAreas(snapshot_);
+}
+
+void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& when, bool fromArchive)
 {
     const bool first = !hasSnapshot_;
     const QList<AreaRow> previous = rows_;
-    const QByteArray heading = reading.Head.Present()
-                                   ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
-                                   : QByteArray("WODL45");
+    QByteArray heading = reading.Head.Present()
+                             ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
+                             : QByteArray("WODL45");
+    if (!reading.Head.Bbb.isEmpty())
+        heading += ' ' + reading.Head.Bbb;
     QList<AreaRow> rows;
     auto fill = [&](AreaRow row, const QDateTime& since) {
         const AreaRow* old = nullptr;
@@ -197,6 +260,15 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
         const bool same = old && !first && old->State == row.State &&
                           LevelRank(old->State, old->Strength) == LevelRank(row.State, row.Strength);
         row.SinceUtc = same && old->SinceUtc.isValid() ? old->SinceUtc : since;
+        if (row.State != Status::Unknown) {
+            row.KnownState = row.State;
+            row.KnownStrength = row.Strength;
+            row.KnownUtc = when;
+        } else if (old) {
+            row.KnownState = old->KnownState;
+            row.KnownStrength = old->KnownStrength;
+            row.KnownUtc = old->KnownUtc;
+        }
         rows.append(row);
     };
     for (const SeaAreaReading& sea : reading.Sea) {
@@ -210,6 +282,7 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
         row.Source = heading;
         row.Text = sea.Text;
         row.Doubt = sea.Doubt;
+        row.CutOff = sea.CutOff;
         fill(row, when);
     }
     for (const CoastReading& coast : reading.Coasts) {
@@ -227,6 +300,7 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
             // A quiet section of a found block shows the block's sentence.
             row.Text = section.Listed ? section.Text : coast.Body;
             row.Doubt = section.Doubt;
+            row.CutOff = section.CutOff;
             fill(row, issued);
         }
     }
@@ -235,8 +309,18 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
     snapshotUtc_ = when;
     hasSnapshot_ = true;
     cancellationsDismissed_ = false;
+    // The archive at start files old snapshots before the newest: only the
+    // newest may drop an acknowledgement, once the start has settled.
+    if (!fromArchive)
+        DropAcksOfQuietAreas();
+}
+
+void WarningBoard::DropAcksOfQuietAreas()
+{
     // An area back to quiet forgets its acknowledgement: the next warning
     // there rings again.
+    if (!hasSnapshot_)
+        return;
     bool dropped = false;
     for (const AreaRow& row : rows_) {
         if (row.State == Status::None)
@@ -244,6 +328,14 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
     }
     if (dropped)
         SaveAcks();
+}
+
+void WarningBoard::Settle()
+{
+    if (settled_)
+        return;
+    settled_ = true;
+    DropAcksOfQuietAreas();
 }
 
 void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type,
@@ -282,7 +374,10 @@ void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByt
 QByteArray WarningBoard::SnapshotHeading() const
 {
     const Heading& head = snapshot_.Head;
-    return head.Present() ? head.Type + ' ' + head.Office + ' ' + head.Time : QByteArray();
+    if (!head.Present())
+        return {};
+    return head.Type + ' ' + head.Office + ' ' + head.Time +
+           (head.Bbb.isEmpty() ? QByteArray() : ' ' + head.Bbb);
 }
 
 Freshness WarningBoard::State() const
@@ -319,21 +414,21 @@ QList<WarningBulletin> WarningBoard::RecentWarningBulletins() const
 
 void WarningBoard::SetReceiverAttached(bool attached)
 {
-    settled_ = true;
+    Settle();
     health_.SetAttached(attached, TheClock().NowUtc());
     Publish();
 }
 
 void WarningBoard::Tick()
 {
-    settled_ = true;
+    Settle();
     // Counting the missed slots is the dearest look: once a tick, not per bulletin.
     const int missed = TotalMissed(health_);
     const bool missedChanged = missed != lastMissed_;
     lastMissed_ = missed;
     // Missed slots drop out of the day's window: dismissed ones with them.
     missedDismissed_ = std::min(missedDismissed_, missed);
-    if (State() != lastState_ || ActiveAlarms() != lastAlarms_ || missedChanged)
+    if (State() != lastState_ || ComputeAlarms() != lastAlarms_ || missedChanged)
         Publish();
 }
 
@@ -355,7 +450,7 @@ void WarningBoard::DismissMissedReception()
     emit Changed();
 }
 
-QList<Alarm> WarningBoard::ActiveAlarms() const
+QList<Alarm> WarningBoard::ComputeAlarms() const
 {
     QList<Alarm> alarms;
     if (settled_ && State() == Freshness::Unknown) {
@@ -371,13 +466,23 @@ QList<Alarm> WarningBoard::ActiveAlarms() const
             const auto acked = ackedAreas_.constFind(row.Id);
             if (acked != ackedAreas_.cend() && Covers(*acked, LevelRank(row.State, row.Strength)))
                 continue;
-            alarms.append({Alarm::Kind::AreaWarning, row.Id, row.Id, row.State, row.Strength, row.Text});
+            alarms.append(
+                {Alarm::Kind::AreaWarning, row.Id, row.Id, row.State, row.Strength, row.Text, row.CutOff});
         }
     }
     for (const WarningBulletin& b : RecentWarningBulletins()) {
         if (!ackedBulletins_.contains(b.Key))
             alarms.append({Alarm::Kind::WarningBulletin, b.Key, {}, Status::Unknown, Level::Unknown, b.Text});
     }
+    // The worst first; among equals my areas before the rest (all are mine
+    // until the user picks), then the board's own order.
+    std::stable_sort(alarms.begin(), alarms.end(), [this](const Alarm& a, const Alarm& b) {
+        const int da = Danger(a);
+        const int db = Danger(b);
+        if (da != db)
+            return da > db;
+        return IsMine(a.AreaId) && !IsMine(b.AreaId);
+    });
     return alarms;
 }
 
@@ -406,7 +511,8 @@ void WarningBoard::Acknowledge(const QByteArray& key)
 
 void WarningBoard::AcknowledgeAll()
 {
-    for (const Alarm& alarm : ActiveAlarms())
+    const QList<Alarm> alarms = ActiveAlarms(); // each Acknowledge publishes anew
+    for (const Alarm& alarm : alarms)
         Acknowledge(alarm.Key);
 }
 
@@ -457,13 +563,13 @@ void WarningBoard::SetRepeatMinutes(int minutes)
     emit Changed();
 }
 
-void WarningBoard::Publish()
+void WarningBoard::Publish(bool mayRing)
 {
     lastState_ = State();
-    const QList<Alarm> after = ActiveAlarms();
+    const QList<Alarm> after = ComputeAlarms();
     bool rang = false;
     for (const Alarm& alarm : after)
-        rang |= !lastAlarms_.contains(alarm);
+        rang |= mayRing && !lastAlarms_.contains(alarm);
     lastAlarms_ = after;
     emit Changed();
     if (rang)

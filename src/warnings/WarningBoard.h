@@ -41,6 +41,13 @@ struct AreaRow
     QByteArray Text;    // verbatim
     Change Delta = Change::Unchanged;
     bool Doubt = false;
+    // The text ends before its sentence does: mean and gusts are "at least".
+    bool CutOff = false;
+    // The last state that was read for the area (this one unless it is
+    // unknown) and the time of the bulletin it came from; invalid: never read.
+    bulletins::Status KnownState = bulletins::Status::Unknown;
+    bulletins::Level KnownStrength = bulletins::Level::Unknown;
+    QDateTime KnownUtc;
 };
 
 // A bulletin of a warning type no reader here knows (WWXX60, WOBQ61,
@@ -68,13 +75,18 @@ struct Alarm
     QByteArray AreaId;
     bulletins::Status State = bulletins::Status::Unknown;
     bulletins::Level Strength = bulletins::Level::Unknown;
-    QByteArray Text; // verbatim, where there is one
+    QByteArray Text;     // verbatim, where there is one
+    bool CutOff = false; // the area's text is cut off
     bool operator==(const Alarm&) const = default;
 };
 
 // Order of the levels for raised and lowered; a level that could not be read
 // counts above every known one.
 int LevelRank(bulletins::Status state, bulletins::Level level);
+// Order of danger for showing: hurricane, storm, gale, unknown, strong wind
+// (higher first); an unknown state or a warning bulletin counts as unknown.
+int Danger(bulletins::Status state, bulletins::Level level);
+int Danger(const Alarm& alarm);
 
 // The warnings board: the newest WODL45 by the bulletin's own time, its
 // areas compared with the snapshot before, the freshness of it, the other
@@ -122,8 +134,10 @@ public:
     void SetMyAreas(const QSet<QByteArray>& ids);
     void ForgetMyAreas(); // every area counts again
 
-    // --- alarms
-    QList<Alarm> ActiveAlarms() const;
+    // --- alarms, the worst first (by Danger, then my areas, then the board's
+    // order): computed once per change (and per Tick), so the banner, the
+    // tray, the ringer and the window only draw them.
+    const QList<Alarm>& ActiveAlarms() const { return lastAlarms_; }
     void Acknowledge(const QByteArray& key);
     void AcknowledgeAll();
     // Cancellations of the newest snapshot in my areas: information, no
@@ -149,11 +163,19 @@ signals:
     void Rang();
 
 private:
-    void TakeSnapshot(const bulletins::Wodl45Reading& reading, const QDateTime& when);
+    void TakeSnapshot(const bulletins::Wodl45Reading& reading, const QDateTime& when, bool fromArchive);
+    // Whether a reading of the same issue time replaces the snapshot: a
+    // correction (BBB) or a copy that reads more of the bulletin.
+    bool Replaces(const bulletins::Wodl45Reading& reading) const;
+    // Drops the acknowledgements of areas the newest snapshot shows quiet.
+    void DropAcksOfQuietAreas();
+    void Settle();
+    QList<Alarm> ComputeAlarms() const;
     void AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type,
                             const QDateTime& receivedUtc);
-    // Emits Changed, and Rang when an alarm appeared that was not there.
-    void Publish();
+    // Emits Changed, and Rang when an alarm appeared that was not there
+    // (never for what the archive files at start: that was known before).
+    void Publish(bool mayRing = true);
     void LoadSettings();
     void SaveAcks() const;
 
@@ -161,6 +183,9 @@ private:
     bulletins::Wodl45Reading snapshot_;
     QDateTime snapshotUtc_;
     QList<AreaRow> rows_;
+    // The rows before the snapshot, for a correction that replaces it.
+    QList<AreaRow> before_;
+    bool hadBefore_ = false;
     QList<WarningBulletin> bulletins_;
     ReceptionHealth health_;
     bool picked_ = false;

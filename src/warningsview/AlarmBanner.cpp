@@ -1,5 +1,6 @@
 #include "warningsview/AlarmBanner.h"
 
+#include "platform/Clock.h"
 #include "warningsview/WarningsWords.h"
 
 #include <QHBoxLayout>
@@ -58,12 +59,14 @@ void TAlarmBanner::Refill()
     const QList<AreaRow> cancelled = board_.Cancellations();
     alarming_ = !alarms.isEmpty();
     QStringList lines;
+    // While the state is not known now, what was last known stays in view.
+    const QStringList stale = WarnWord::StaleLines(board_, TheClock().NowUtc());
     if (alarming_) {
-        for (int i = 0; i < alarms.size() && i < kLinesShown; ++i)
-            lines.append(WarnWord::AlarmLine(alarms[i]));
-        if (alarms.size() > kLinesShown)
-            lines.append(WarnWord::T("Warnings.BannerMore").arg(alarms.size() - kLinesShown));
+        lines = WarnWord::AlarmLines(alarms, kLinesShown);
+        for (int i = 0; i < stale.size() && i < kLinesShown; ++i)
+            lines.append(stale[i]);
     } else {
+        lines = stale;
         QStringList names;
         for (const AreaRow& row : cancelled)
             names.append(WarnWord::AreaName(row.Id));
@@ -75,6 +78,8 @@ void TAlarmBanner::Refill()
         if (!missed.isEmpty())
             lines.append(WarnWord::T("Warnings.BannerMissed").arg(missed.join(QStringLiteral(", "))));
     }
+    if (!lines.isEmpty() && WarnWord::Demo())
+        lines.first() = WarnWord::Titled(lines.first());
     TextLabel->setText(lines.join(QLatin1Char('\n')));
     AcknowledgeButton->setVisible(alarming_);
     DismissButton->setVisible(!alarming_);

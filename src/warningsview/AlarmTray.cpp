@@ -3,7 +3,14 @@
 #include "warningsview/WarningsIcon.h"
 #include "warningsview/WarningsWords.h"
 
+#include "platform/Clock.h"
+
 #include <QSystemTrayIcon>
+
+namespace {
+// A tool tip longer than this is cut by some desktops.
+constexpr int kTrayLines = 6;
+} // namespace
 
 TAlarmTray::TAlarmTray(warnings::WarningBoard& board, QObject* parent) : QObject(parent), board_(board)
 {
@@ -31,8 +38,8 @@ void TAlarmTray::Refill()
     if (!icon_)
         return;
     icon_->setIcon(WarningsIcon(red_));
-    QStringList lines{WarnWord::T("Warnings.Caption")};
-    for (const warnings::Alarm& alarm : alarms)
-        lines.append(WarnWord::AlarmLine(alarm));
+    QStringList lines{WarnWord::Titled(WarnWord::T("Warnings.Caption"))};
+    lines += WarnWord::AlarmLines(alarms, kTrayLines);
+    lines += WarnWord::StaleLines(board_, TheClock().NowUtc());
     icon_->setToolTip(lines.join(QLatin1Char('\n')));
 }

@@ -1,6 +1,7 @@
 #include "warningsview/ChartMarks.h"
 
 #include "bulletins/Gazetteer.h"
+#include "platform/Clock.h"
 #include "warningsview/WarningsWords.h"
 
 using bulletins::Level;
@@ -11,6 +12,7 @@ QList<WarningMark> ChartMarks(const warnings::WarningBoard& board)
     QList<WarningMark> marks;
     // A snapshot too old to trust shows every area as unknown.
     const bool stale = board.State() == warnings::Freshness::Unknown;
+    const QDateTime now = TheClock().NowUtc();
     for (const warnings::AreaRow& row : board.Rows()) {
         const bulletins::Place* place = bulletins::FindPlace(row.Id);
         if (!place)
@@ -24,9 +26,11 @@ QList<WarningMark> ChartMarks(const warnings::WarningBoard& board)
                                                 : WarningMark::State::Unknown;
         const int rank = warnings::LevelRank(state, row.Strength);
         mark.severity = state == Status::Warning && rank >= 1 && rank <= 4 ? rank : -1;
-        mark.level = WarnWord::StatusWord(state, row.Strength);
+        mark.level = WarnWord::ShownUnknown(row, stale) && row.KnownUtc.isValid()
+                         ? WarnWord::RowStatus(row, stale, now)
+                         : WarnWord::StatusWord(state, row.Strength);
         if (state == Status::Warning && row.Mean)
-            mark.level += QStringLiteral(", Bft ") + QString::number(*row.Mean);
+            mark.level += QStringLiteral(", Bft ") + WarnWord::Figure(row.Mean, row.CutOff);
         mark.mine = board.IsMine(row.Id);
         marks.append(mark);
     }

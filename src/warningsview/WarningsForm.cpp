@@ -24,24 +24,21 @@ QTableWidgetItem* Cell(const QString& text)
     return item;
 }
 
-QString Figure(const std::optional<int>& value)
-{
-    return value ? QString::number(*value) : QStringLiteral("-");
-}
 } // namespace
 
 TWarningsForm::TWarningsForm(WarningBoard& board, QWidget* parent)
     : QWidget(parent, Qt::Window), board_(board)
 {
     CreateComponents();
-    connect(&board_, &WarningBoard::Changed, this, &TWarningsForm::Refill);
+    connect(&board_, &WarningBoard::Changed, this, &TWarningsForm::BoardChanged);
     Retranslate();
 }
 
 void TWarningsForm::CreateComponents()
 {
     setObjectName(QStringLiteral("WarningsForm"));
-    resize(1260, 760);
+    // Fits a 1280 x 1024 screen with the desktop's panel and the title bar.
+    resize(1240, 900);
 
     HeaderLabel = new QLabel;
     HeaderLabel->setTextFormat(Qt::PlainText);
@@ -56,6 +53,7 @@ void TWarningsForm::CreateComponents()
 
     HintLabel = new QLabel;
     HintLabel->setTextFormat(Qt::PlainText);
+    HintLabel->setWordWrap(true); // a long hint never pushes the buttons out
     AllAreasButton = new QPushButton;
     AcknowledgeButton = new QPushButton;
     auto* tools = new QHBoxLayout;
@@ -68,7 +66,9 @@ void TWarningsForm::CreateComponents()
     Table->verticalHeader()->hide();
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setWordWrap(true);
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Headers wrap, and the columns beside the text are sized to their
+    // contents up to a limit (Refill), so no language squeezes the text.
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Table->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
@@ -106,8 +106,9 @@ void TWarningsForm::CreateComponents()
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(Table);
     splitter->addWidget(below);
-    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({620, 180});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(HeaderLabel);
@@ -127,6 +128,21 @@ void TWarningsForm::CreateComponents()
     });
 }
 
+void TWarningsForm::BoardChanged()
+{
+    if (isVisible())
+        Refill();
+    else
+        outdated_ = true;
+}
+
+void TWarningsForm::showEvent(QShowEvent* event)
+{
+    if (outdated_)
+        Refill();
+    QWidget::showEvent(event);
+}
+
 void TWarningsForm::ShowAndRaise()
 {
     Refill();
@@ -138,11 +154,12 @@ void TWarningsForm::ShowAndRaise()
 void TWarningsForm::Retranslate()
 {
     using WarnWord::T;
-    setWindowTitle(T("Warnings.Caption"));
-    Table->setHorizontalHeaderLabels({T("Warnings.ColMine"), T("Warnings.ColArea"), T("Warnings.ColStatus"),
-                                      T("Warnings.ColChange"), T("Warnings.ColMean"), T("Warnings.ColGusts"),
-                                      T("Warnings.ColSinceUtc"), T("Warnings.ColSinceLocal"),
-                                      T("Warnings.ColSource"), T("Warnings.ColText")});
+    setWindowTitle(WarnWord::Titled(T("Warnings.Caption")));
+    headerLabels_ = {T("Warnings.ColMine"),     T("Warnings.ColArea"),       T("Warnings.ColStatus"),
+                     T("Warnings.ColChange"),   T("Warnings.ColMean"),       T("Warnings.ColGusts"),
+                     T("Warnings.ColSinceUtc"), T("Warnings.ColSinceLocal"), T("Warnings.ColSource"),
+                     T("Warnings.ColText")};
+    Table->setHorizontalHeaderLabels(headerLabels_);
     HintLabel->setText(T("Warnings.MyAreasHint"));
     AllAreasButton->setText(T("Warnings.AllAreas"));
     AcknowledgeButton->setText(T("Warnings.AcknowledgeAll"));
@@ -156,6 +173,8 @@ void TWarningsForm::Refill()
 {
     using WarnWord::T;
     filling_ = true;
+    outdated_ = false;
+    ++fills_;
     const QDateTime now = TheClock().NowUtc();
     if (board_.HasSnapshot()) {
         const QString source = board_.SnapshotHeading().isEmpty() ? QStringLiteral("WODL45")
@@ -168,11 +187,15 @@ void TWarningsForm::Refill()
         HeaderLabel->setText(T("Warnings.NoBulletin"));
     }
     const Freshness fresh = board_.State();
-    FreshnessLabel->setText(WarnWord::FreshnessWord(fresh));
+    const bool stale = fresh == Freshness::Unknown;
+    FreshnessLabel->setText(board_.HasSnapshot() ? WarnWord::FreshnessWord(fresh)
+                                                 : T("Warnings.FreshNoBulletin"));
     QPalette palette = FreshnessLabel->palette();
-    palette.setColor(QPalette::Window, fresh == Freshness::Current   ? QColor(0xd4, 0xee, 0xd4)
-                                       : fresh == Freshness::Overdue ? QColor(0xff, 0xf0, 0x8c)
-                                                                     : QColor(0xe6, 0xc3, 0xe6));
+    palette.setColor(QPalette::Window,
+                     fresh == Freshness::Current ? QColor(0xd4, 0xee, 0xd4)
+                     : fresh == Freshness::Overdue
+                         ? QColor(0xff, 0xf0, 0x8c)
+                         : StatusColour(bulletins::Status::Unknown, bulletins::Level::Unknown));
     palette.setColor(QPalette::WindowText, Qt::black);
     FreshnessLabel->setPalette(palette);
 
@@ -189,10 +212,13 @@ void TWarningsForm::Refill()
         if (row.Doubt)
             area += QLatin1Char(' ') + T("Warnings.Doubt");
         Table->setItem(r, ColArea, Cell(area));
-        auto* status = Cell(WarnWord::StatusWord(row.State, row.Strength));
-        status->setBackground(StatusColour(row.State, row.Strength));
-        status->setForeground(Qt::black);
-        if (row.State != bulletins::Status::None) {
+        // A state not known now shows as unknown, with what was last known.
+        const bool unknown = WarnWord::ShownUnknown(row, stale);
+        const bulletins::Status shownState = unknown ? bulletins::Status::Unknown : row.State;
+        auto* status = Cell(WarnWord::RowStatus(row, stale, now));
+        status->setBackground(StatusColour(shownState, row.Strength));
+        status->setForeground(StatusTextColour(shownState, row.Strength));
+        if (shownState != bulletins::Status::None) {
             QFont font = Table->font();
             font.setBold(true);
             status->setFont(font);
@@ -200,8 +226,8 @@ void TWarningsForm::Refill()
         Table->setItem(r, ColStatus, status);
         Table->setItem(r, ColChange,
                        Cell(board_.HasSnapshot() ? WarnWord::ChangeWord(row.Delta) : QString()));
-        Table->setItem(r, ColMean, Cell(Figure(row.Mean)));
-        Table->setItem(r, ColGusts, Cell(Figure(row.Gust)));
+        Table->setItem(r, ColMean, Cell(WarnWord::Figure(row.Mean, row.CutOff)));
+        Table->setItem(r, ColGusts, Cell(WarnWord::Figure(row.Gust, row.CutOff)));
         Table->setItem(r, ColSinceUtc, Cell(WarnWord::ShortUtcTime(row.SinceUtc)));
         Table->setItem(r, ColSinceLocal, Cell(WarnWord::LocalTime(row.SinceUtc)));
         Table->setItem(r, ColSource, Cell(FromAnsi(row.Source)));
@@ -230,10 +256,57 @@ void TWarningsForm::Refill()
         health += QLatin1Char('\n');
     }
     HealthText->setPlainText(health);
+    FitColumns();
     RepeatSpin->setValue(board_.RepeatMinutes());
     AcknowledgeButton->setEnabled(!board_.ActiveAlarms().isEmpty());
     AllAreasButton->setEnabled(board_.AreasPicked());
     filling_ = false;
+}
+
+void TWarningsForm::FitColumns()
+{
+    // Widest a column beside the text may grow; its cells wrap beyond, and
+    // its header wraps at blanks (its longest word always fits).
+    static constexpr int kWidest[ColText] = {40, 150, 180, 90, 70, 70, 90, 90, 110};
+    QHeaderView* header = Table->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    constexpr int kPadding = 16;
+    for (int c = 0; c < ColCount && c < headerLabels_.size(); ++c) {
+        const QStringList words = headerLabels_[c].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        int width = 0;
+        if (c != ColText) {
+            int word = 0;
+            for (const QString& w : words)
+                word = std::max(word, metrics.horizontalAdvance(w) + kPadding);
+            int cells = 24; // a check box
+            for (int r = 0; r < Table->rowCount(); ++r) {
+                const QTableWidgetItem* item = Table->item(r, c);
+                if (!item)
+                    continue;
+                const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : Table->font();
+                cells = std::max(cells, QFontMetrics(font).horizontalAdvance(item->text()) + kPadding);
+            }
+            width = std::max(std::min(cells, kWidest[c]), word);
+            header->resizeSection(c, width);
+        } else {
+            width = header->sectionSize(c);
+        }
+        QString wrapped;
+        QString line;
+        for (const QString& w : words) {
+            const QString longer = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) + kPadding > width) {
+                wrapped += line + QLatin1Char('\n');
+                line = w;
+            } else {
+                line = longer;
+            }
+        }
+        wrapped += line;
+        if (QTableWidgetItem* item = Table->horizontalHeaderItem(c); item && item->text() != wrapped)
+            item->setText(wrapped);
+    }
+    Table->resizeRowsToContents();
 }
 
 void TWarningsForm::MineTicked()

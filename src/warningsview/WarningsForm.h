@@ -39,8 +39,11 @@ public:
 
     void ShowAndRaise();
     void Retranslate();
-    // Reads the board again (it calls this itself when the board changes).
+    // Reads the board again. When the board changes the window does it
+    // itself, at once while it is shown, else when it is shown next.
     void Refill();
+    // How often the table was built (a hidden window builds none).
+    int Fills() const { return fills_; }
 
     QLabel* HeaderLabel = nullptr;
     QLabel* FreshnessLabel = nullptr;
@@ -55,10 +58,18 @@ public:
     QLabel* RepeatLabel = nullptr;
     QSpinBox* RepeatSpin = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void CreateComponents();
+    void BoardChanged();
+    void FitColumns();
     void MineTicked();
 
     warnings::WarningBoard& board_;
     bool filling_ = false;
+    bool outdated_ = false;
+    QStringList headerLabels_; // as translated; the header shows them wrapped
+    int fills_ = 0;
 };

@@ -4,6 +4,8 @@
 #include "platform/Ansi.h"
 #include "translation/Localize.h"
 
+#include <algorithm>
+
 using bulletins::Level;
 using bulletins::Status;
 
@@ -11,6 +13,25 @@ namespace WarnWord {
 QString T(const char* key)
 {
     return Translate(QLatin1String(key));
+}
+
+namespace {
+bool demo = false;
+} // namespace
+
+void SetDemo(bool on)
+{
+    demo = on;
+}
+
+bool Demo()
+{
+    return demo;
+}
+
+QString Titled(const QString& title)
+{
+    return demo ? T("Warnings.DemoMark") + QStringLiteral(" - ") + title : title;
 }
 
 QString StatusWord(Status state, Level level)
@@ -103,35 +124,114 @@ QString AreaName(const QByteArray& id)
 QString AlarmLine(const warnings::Alarm& alarm)
 {
     switch (alarm.What) {
-    case warnings::Alarm::Kind::AreaWarning:
-        return AreaName(alarm.AreaId) + QStringLiteral(": ") + StatusWord(alarm.State, alarm.Strength);
+    case warnings::Alarm::Kind::AreaWarning: {
+        QString line =
+            AreaName(alarm.AreaId) + QStringLiteral(": ") + StatusWord(alarm.State, alarm.Strength);
+        if (alarm.CutOff)
+            line += QLatin1Char(' ') + T("Warnings.CutOffMark");
+        return line;
+    }
     case warnings::Alarm::Kind::StateUnknown:
-        return T("Warnings.BannerUnknown");
+        // The key names the snapshot it stands on; "none" before the first.
+        return alarm.Key.endsWith(":none") ? T("Warnings.BannerNoBulletin") : T("Warnings.BannerUnknown");
     case warnings::Alarm::Kind::WarningBulletin:
         break;
     }
     return T("Warnings.BannerBulletin").arg(FromAnsi(alarm.Key.left(alarm.Key.indexOf(':'))));
 }
+
+QStringList AlarmLines(const QList<warnings::Alarm>& alarms, int limit)
+{
+    QStringList lines;
+    for (int i = 0; i < alarms.size() && i < limit; ++i)
+        lines.append(AlarmLine(alarms[i]));
+    if (alarms.size() > limit) {
+        const warnings::Alarm* highest = nullptr;
+        for (qsizetype i = limit; i < alarms.size(); ++i) {
+            if (!highest || warnings::Danger(alarms[i]) > warnings::Danger(*highest))
+                highest = &alarms[i];
+        }
+        const QString level = highest->What == warnings::Alarm::Kind::AreaWarning
+                                  ? StatusWord(highest->State, highest->Strength)
+                                  : StatusWord(bulletins::Status::Unknown, bulletins::Level::Unknown);
+        lines.append(T("Warnings.BannerMoreHighest").arg(alarms.size() - limit).arg(level));
+    }
+    return lines;
+}
+
+bool ShownUnknown(const warnings::AreaRow& row, bool stale)
+{
+    return stale || row.State == Status::Unknown;
+}
+
+QString RowStatus(const warnings::AreaRow& row, bool stale, const QDateTime& now)
+{
+    QString status;
+    if (!ShownUnknown(row, stale))
+        status = StatusWord(row.State, row.Strength);
+    else if (!row.KnownUtc.isValid())
+        status = stale ? T("Warnings.StatusNotReceived") : StatusWord(Status::Unknown, Level::Unknown);
+    else
+        status = T("Warnings.LastKnown")
+                     .arg(StatusWord(row.KnownState, row.KnownStrength), Age(row.KnownUtc, now));
+    if (row.CutOff && !stale)
+        status += QLatin1Char(' ') + T("Warnings.CutOffMark");
+    return status;
+}
+
+QStringList StaleLines(const warnings::WarningBoard& board, const QDateTime& now)
+{
+    QList<const warnings::AreaRow*> rows;
+    if (board.State() != warnings::Freshness::Unknown)
+        return {};
+    for (const warnings::AreaRow& row : board.Rows()) {
+        if (board.IsMine(row.Id) && row.KnownUtc.isValid() && row.KnownState != Status::None)
+            rows.append(&row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const warnings::AreaRow* a, const warnings::AreaRow* b) {
+        return warnings::Danger(a->KnownState, a->KnownStrength) >
+               warnings::Danger(b->KnownState, b->KnownStrength);
+    });
+    QStringList lines;
+    for (const warnings::AreaRow* row : rows)
+        lines.append(AreaName(row->Id) + QStringLiteral(": ") + RowStatus(*row, true, now));
+    return lines;
+}
+
+QString Figure(const std::optional<int>& value, bool cutOff)
+{
+    if (!value)
+        return QStringLiteral("-");
+    return cutOff ? T("Warnings.AtLeast").arg(*value) : QString::number(*value);
+}
 } // namespace WarnWord
 
 QColor StatusColour(Status state, Level level)
 {
+    // Yellow, orange, red, dark red as the danger rises; unknown is a cold
+    // blue-grey that no level comes near.
+    const QColor unknown(0xa9, 0xbc, 0xd6);
     if (state == Status::None)
         return QColor(0xd4, 0xee, 0xd4);
     if (state == Status::Unknown)
-        return QColor(0xe6, 0xc3, 0xe6);
+        return unknown;
     switch (level) {
     case Level::StrongWind:
         return QColor(0xff, 0xf0, 0x8c);
     case Level::Gale:
-        return QColor(0xff, 0xc0, 0x70);
+        return QColor(0xff, 0xb0, 0x50);
     case Level::Storm:
-        return QColor(0xff, 0x8a, 0x80);
+        return QColor(0xf0, 0x50, 0x40);
     case Level::Hurricane:
-        return QColor(0xd9, 0x8c, 0xff);
+        return QColor(0x9a, 0x00, 0x10);
     case Level::None:
     case Level::Unknown:
         break;
     }
-    return QColor(0xe6, 0xc3, 0xe6);
+    return unknown;
+}
+
+QColor StatusTextColour(Status state, Level level)
+{
+    return state == Status::Warning && level == Level::Hurricane ? QColor(Qt::white) : QColor(Qt::black);
 }

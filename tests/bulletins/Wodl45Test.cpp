@@ -2,6 +2,8 @@
 
 #include "bulletins/Wodl45.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -410,4 +412,139 @@ TEST(Wodl45, IssueTimeInTheDoubledHourIsMarked)
     EXPECT_TRUE(r.Coasts[1].Issued.Ambiguous);
     EXPECT_TRUE(std::any_of(r.Issues.begin(), r.Issues.end(),
                             [](const Problem& p) { return p.Kind == ProblemKind::AmbiguousTime; }));
+}
+
+namespace {
+// A WODL45 of our own: quiet sea areas and Baltic, the North Sea block in
+// warning with the body given (sections as the radio prints them).
+QByteArray NorthSeaWarned(const QByteArray& body, const QByteArray& kindLines = {})
+{
+    const QByteArray kind = kindLines.isEmpty()
+                                ? QByteArray("Amtliche STURM-Warnung des Seewetterdienstes Hamburg\n")
+                                : kindLines;
+    return "WODL45 EDZW 151200\n"
+           "STRONG WIND, GALE AND STORM WARNINGS FOR SEA AREAS:\nGERMAN BIGHT, WESTERN AND SOUTHERN BALTIC.\n"
+           "GERMAN BIGHT:\nno warning.\nWESTERN BALTIC:\nno warning.\nSOUTHERN BALTIC:\nno warning.\n"
+           "COASTAL AREA WARNINGS:\nSTARKWIND-, STURM- UND ORKANWARNUNGEN FUER DEUTSCHE KUESTEN.\n"
+           "NR. 5\n" +
+           kind +
+           "fuer die deutsche Nordseekueste\n"
+           "herausgegeben am Dienstag, den 15.12.2026 um 12:10 Uhr GZ\n\n" +
+           body +
+           "\n\nNR. 6\nAmtliche Aufhebung / Meldung des Seewetterdienstes Hamburg\n"
+           "fuer die deutsche Ostseekueste\n"
+           "herausgegeben am Dienstag, den 15.12.2026 um 12:10 Uhr GZ\n"
+           "Fuer die deutsche Ostseekueste besteht keine Starkwind-, Sturm- oder\nOrkanwarnung.\n"
+           "Seewetterdienst Hamburg\n";
+}
+
+bool HasProblem(const Wodl45Reading& r, ProblemKind kind)
+{
+    return std::any_of(r.Issues.begin(), r.Issues.end(), [kind](const Problem& p) { return p.Kind == kind; });
+}
+} // namespace
+
+// A section's name and its wind on one line is a label like any other: the
+// section is read, and its text is never added to the section before.
+TEST(Wodl45, LabelAndTextOnOneLine)
+{
+    const QDateTime received = Utc("2026-12-15T12:30:00Z");
+    const Wodl45Reading r = ReadWodl45(NorthSeaWarned("Ostfriesische Kueste:\nSuedwest 8, Boeen 9.\n"
+                                                      "ELBMUENDUNG: SUEDWEST 5 BIS 6, DABEI BOEEN VON 8 "
+                                                      "BEAUFORT,\nNORDWESTDREHEND.\n"
+                                                      "Helgoland:Suedwest 8 bis 9.\n"),
+                                       received);
+    EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+    const CoastReading& north = r.Coasts[0];
+    EXPECT_EQ(Section(north, "OSTFRIESISCHE KUESTE").Text, "Suedwest 8, Boeen 9.");
+    const SectionReading& elbe = Section(north, "ELBMUENDUNG");
+    EXPECT_EQ(elbe.State, Status::Warning);
+    EXPECT_EQ(elbe.Strength, Level::Gale); // DWD's word
+    EXPECT_EQ(elbe.MeanMax, 6);
+    EXPECT_EQ(elbe.GustMax, 8);
+    EXPECT_EQ(elbe.Text, "SUEDWEST 5 BIS 6, DABEI BOEEN VON 8 BEAUFORT, NORDWESTDREHEND.");
+    EXPECT_EQ(Section(north, "HELGOLAND").MeanMax, 9);
+    EXPECT_EQ(Section(north, "NORDFRIESISCHE KUESTE").State, Status::None);
+
+    // A label that names nothing known cannot be placed: the block's unnamed
+    // sections are unknown, never "none", and the text is not the section before's.
+    const Wodl45Reading garbled =
+        ReadWodl45(NorthSeaWarned("Ostfriesische Kueste:\nSuedwest 8.\nELBMNEDUNG: SUEDWEST 8.\n"), received);
+    EXPECT_TRUE(HasProblem(garbled, ProblemKind::UnknownName));
+    EXPECT_EQ(Section(garbled.Coasts[0], "OSTFRIESISCHE KUESTE").Text, "Suedwest 8.");
+    EXPECT_EQ(Section(garbled.Coasts[0], "OSTFRIESISCHE KUESTE").State, Status::Warning);
+    EXPECT_EQ(Section(garbled.Coasts[0], "ELBMUENDUNG").State, Status::Unknown);
+    EXPECT_EQ(Section(garbled.Coasts[0], "HELGOLAND").State, Status::Unknown);
+
+    // The sea areas the same way, with or without a blank after the colon.
+    QByteArray sea = NorthSeaWarned("Helgoland:\nSuedwest 8.\n");
+    sea.replace("GERMAN BIGHT:\nno warning.\nWESTERN BALTIC:\nno warning.",
+                "GERMAN BIGHT:NO WARNING.\nWESTRN BALTC: W 7.");
+    const Wodl45Reading seaRead = ReadWodl45(sea, received);
+    EXPECT_EQ(Sea(seaRead, "GERMAN BIGHT").State, Status::None);
+    EXPECT_EQ(Sea(seaRead, "GERMAN BIGHT").Text, "NO WARNING.");
+    EXPECT_EQ(Sea(seaRead, "WESTERN BALTIC").State, Status::Unknown);
+    EXPECT_TRUE(HasProblem(seaRead, ProblemKind::UnknownName));
+}
+
+TEST(Wodl45, RepeatedLabelsAndKindLines)
+{
+    const QDateTime received = Utc("2026-12-15T12:30:00Z");
+    // The same label with the same text twice is one label.
+    const Wodl45Reading same = ReadWodl45(
+        NorthSeaWarned("Helgoland:\nSuedwest 8.\nElbmuendung:\nWest 8.\nHelgoland:\nSuedwest 8.\n"),
+        received);
+    EXPECT_TRUE(same.Issues.isEmpty()) << DescribeProblem(same.Issues.value(0)).constData();
+    EXPECT_EQ(Section(same.Coasts[0], "HELGOLAND").State, Status::Warning);
+    EXPECT_EQ(Section(same.Coasts[0], "HELGOLAND").Text, "Suedwest 8.");
+
+    // With different texts neither can be trusted: unknown, and the problem says so.
+    const Wodl45Reading differ =
+        ReadWodl45(NorthSeaWarned("Helgoland:\nSuedwest 8.\nHelgoland:\nSuedwest 9.\n"), received);
+    EXPECT_TRUE(HasProblem(differ, ProblemKind::Repeated));
+    EXPECT_EQ(Section(differ.Coasts[0], "HELGOLAND").State, Status::Unknown);
+
+    // A kind line (or an NR line) printed twice does not split the block.
+    const QByteArray kind = "Amtliche STURM-Warnung des Seewetterdienstes Hamburg\n";
+    for (const QByteArray& text :
+         {NorthSeaWarned("Helgoland:\nSuedwest 8.\n", kind + kind),
+          QByteArray(NorthSeaWarned("Helgoland:\nSuedwest 8.\n")).replace("NR. 5\n", "NR. 5\nNR. 5\n")}) {
+        const Wodl45Reading r = ReadWodl45(text, received);
+        EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+        EXPECT_EQ(r.Coasts[0].Number, 5);
+        EXPECT_EQ(r.Coasts[0].Strength, Level::Gale);
+        EXPECT_EQ(Section(r.Coasts[0], "HELGOLAND").State, Status::Warning);
+    }
+}
+
+// A text cut off in a section keeps what it read as "at least" and says it
+// was cut; what the cut took away is unknown.
+TEST(Wodl45, SectionCutOffKeepsItsFigures)
+{
+    QByteArray text = NorthSeaWarned("Helgoland:\nSuedwest 8 bis 9, dabei Boeen von 10 Beaufort, spaeter");
+    text.truncate(text.indexOf("spaeter") + 7);
+    const Wodl45Reading r = ReadWodl45(text, Utc("2026-12-15T12:30:00Z"));
+    EXPECT_TRUE(HasProblem(r, ProblemKind::CutOff));
+    const SectionReading& helgoland = Section(r.Coasts[0], "HELGOLAND");
+    EXPECT_EQ(helgoland.State, Status::Warning);
+    EXPECT_TRUE(helgoland.CutOff);
+    EXPECT_EQ(helgoland.MeanMax, 9);
+    EXPECT_EQ(helgoland.GustMax, 10);
+    EXPECT_EQ(Section(r.Coasts[0], "ELBMUENDUNG").State, Status::Unknown);
+    EXPECT_EQ(r.Coasts[1].State, Status::Unknown);
+}
+
+// The demo's warnings are written in the real forms: read in full.
+TEST(Wodl45, DemoBulletinsReadInFull)
+{
+    const QDir dir(QStringLiteral(NIMBOLO_SOURCE_DIR "/data/demo"));
+    const QStringList files = dir.entryList({QStringLiteral("*WODL45*.txt")}, QDir::Files);
+    ASSERT_GE(files.size(), 3);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Wodl45Reading r = ReadWodl45(file.readAll(), Utc("2026-12-16T12:30:00Z"));
+        EXPECT_TRUE(r.Issues.isEmpty())
+            << name.toStdString() << ": " << DescribeProblem(r.Issues.value(0)).constData();
+    }
 }

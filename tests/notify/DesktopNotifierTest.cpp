@@ -147,6 +147,24 @@ TEST_F(Notification, RingsWhileACallIsOutAreReplacedInPlace)
     service.Unregister();
 }
 
+// Withdrawn while its call was still out, and then a new alarm (a read-out
+// after hours away): the old one is closed and the newest is shown at once.
+TEST_F(Notification, TheNewestAlarmAfterAWithdrawalIsNotLost)
+{
+    FakeNotificationService service;
+    ASSERT_TRUE(service.Register());
+    DesktopNotifier notifier;
+    notifier.Notify(QStringLiteral("Warning"), QStringLiteral("old"));
+    notifier.Withdraw();
+    notifier.Notify(QStringLiteral("Warning"), QStringLiteral("new"));
+    ASSERT_TRUE(Deliver([&] { return service.calls.size() == 2 && notifier.OpenId() != 0; }));
+    EXPECT_TRUE(service.closed.contains(41u));
+    EXPECT_EQ(service.calls[1].body, QStringLiteral("new"));
+    EXPECT_EQ(service.calls[1].replaces, 0u);
+    EXPECT_EQ(notifier.OpenId(), 42u);
+    service.Unregister();
+}
+
 TEST_F(Notification, WithoutServiceNothingBlocksAndTheBoardStillAlarms)
 {
     ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(

@@ -279,3 +279,18 @@ TEST_F(SimulatedReceiverTest, DemoRepeatsComeWithAFreshSerialAndTime)
 }
 
 } // namespace
+
+// The demo's memory is moved to the present as a whole: the newest heading
+// becomes now, the others keep their distance to it.
+TEST_F(SimulatedReceiverTest, DemoMemoryIsRestampedToThePresent)
+{
+    sim.SetMessages({"ZCZC 102\nWODL45 EDZW 150900\nTEXT", "ZCZC 128\nWODL45 EDZW 160600\nTEXT",
+                     "ZCZC 149\nWODL45 EDZW 161200\nTEXT", "\nFQDL51 DWHA\nTEXT"});
+    sim.RestampMemory(QDateTime(QDate(2027, 3, 2), QTime(10, 0), Qt::UTC));
+    const QList<QByteArray> m = sim.Messages();
+    ASSERT_EQ(m.size(), 4);
+    EXPECT_EQ(m[0], "ZCZC 102\r\nWODL45 EDZW 010700\r\nTEXT");
+    EXPECT_EQ(m[1], "ZCZC 128\r\nWODL45 EDZW 020400\r\nTEXT");
+    EXPECT_EQ(m[2], "ZCZC 149\r\nWODL45 EDZW 021000\r\nTEXT");
+    EXPECT_EQ(m[3], "\r\nFQDL51 DWHA\r\nTEXT");
+}

@@ -1,6 +1,7 @@
 #include "Wodl45Maker.h"
 
 #include "platform/Clock.h"
+#include "platform/Registry.h"
 #include "store/WetterData.h"
 #include "support/Corpus.h"
 #include "support/GlobalState.h"
@@ -390,4 +391,147 @@ TEST_F(BoardTest, MissedReceptionIsToldUntilDismissed)
     At(Utc(7, 6, 30)); // WODL45 06:00, FQEN50 06:05 ...
     board.Tick();
     EXPECT_FALSE(board.MissedReception().isEmpty());
+}
+
+namespace {
+QString StoredAcks()
+{
+    QString value;
+    ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), QStringLiteral("WarningAcks"),
+                 value);
+    return value;
+}
+} // namespace
+
+// The archive filed at start (oldest first) is history: it rings nothing and
+// keeps the acknowledgements of the warnings still in force; the newest
+// bulletin decides, once the start has settled.
+TEST_F(BoardTest, ArchiveAtStartReplaysNothing)
+{
+    At(Utc(7, 12, 5));
+    {
+        WarningBoard board;
+        Feed(board, NorthSeaWarned(Utc(7, 12), "STURM-Warnung", 500));
+        board.AcknowledgeAll();
+    }
+    const QString acked = StoredAcks();
+    ASSERT_TRUE(acked.contains(QStringLiteral("HELGOLAND=2"))) << acked.toStdString();
+
+    {
+        WarningBoard board;
+        QSignalSpy rang(&board, &WarningBoard::Rang);
+        Feed(board, Quiet(Utc(7, 9)), Arrival::Archive);
+        Feed(board, NorthSeaWarned(Utc(7, 12), "STURM-Warnung", 500), Arrival::Archive);
+        board.Tick();
+        board.SetReceiverAttached(true);
+        EXPECT_EQ(rang.count(), 0);
+        EXPECT_TRUE(board.ActiveAlarms().isEmpty());
+        EXPECT_EQ(StoredAcks(), acked);
+        EXPECT_EQ(Row(board, "HELGOLAND").State, Status::Warning);
+        EXPECT_EQ(Row(board, "HELGOLAND").Delta, Change::New);
+    }
+
+    // Newest a cancellation: no flash of the old warning, and the warning
+    // being gone from the newest bulletin drops its acknowledgement.
+    At(Utc(7, 15, 5));
+    {
+        WarningBoard board;
+        QSignalSpy rang(&board, &WarningBoard::Rang);
+        Feed(board, NorthSeaWarned(Utc(7, 12), "STURM-Warnung", 500), Arrival::Archive);
+        Feed(board, Quiet(Utc(7, 15)), Arrival::Archive);
+        EXPECT_EQ(StoredAcks(), acked); // not while the start still files
+        board.Tick();
+        EXPECT_EQ(rang.count(), 0);
+        EXPECT_TRUE(StoredAcks().isEmpty());
+        EXPECT_EQ(Row(board, "HELGOLAND").Delta, Change::Cancelled);
+    }
+}
+
+TEST_F(BoardTest, CorrectionOrBetterCopyReplacesTheIssueInForce)
+{
+    WarningBoard board;
+    QSignalSpy rang(&board, &WarningBoard::Rang);
+    Wodl45Situation s = NorthSeaWarned(Utc(7, 5), "STURM-Warnung", 500);
+    // A copy with a garbled sea area label first...
+    board.Add(StoreLines(MakeWodl45(s).replace("WESTERN BALTIC:", "WESTRN BALTC:")), "WODL45", Arrival::Live,
+              clock.NowUtc());
+    EXPECT_EQ(Row(board, "WESTERN BALTIC").State, Status::Unknown);
+    // ...then the same issue read in full replaces it.
+    Feed(board, s);
+    EXPECT_EQ(Row(board, "WESTERN BALTIC").State, Status::None);
+    EXPECT_EQ(Row(board, "HELGOLAND").Delta, Change::New);
+    // A repeat that reads less changes nothing.
+    board.Add(StoreLines(MakeWodl45(s).replace("Helgoland:", "Hxlgxlxnd:")), "WODL45", Arrival::ReadOut,
+              clock.NowUtc());
+    EXPECT_EQ(Row(board, "WESTERN BALTIC").State, Status::None);
+    EXPECT_EQ(board.SnapshotHeading(), "WODL45 EDZW 070500");
+
+    // A correction of the same time replaces it, whatever it says.
+    Wodl45Situation corrected = s;
+    corrected.NorthSea.Kind = "ORKAN-Warnung";
+    QByteArray text = MakeWodl45(corrected).replace("WODL45 EDZW 070500", "WODL45 EDZW 070500 CCA");
+    board.Add(StoreLines(text), "WODL45", Arrival::Live, clock.NowUtc());
+    EXPECT_EQ(board.SnapshotHeading(), "WODL45 EDZW 070500 CCA");
+    EXPECT_EQ(board.Snapshot().Head.Bbb, "CCA");
+    EXPECT_EQ(Row(board, "HELGOLAND").Strength, Level::Hurricane);
+    EXPECT_EQ(Row(board, "HELGOLAND").Source, "NR. 500");
+    // An uncorrected repeat after the correction changes nothing.
+    Feed(board, s);
+    EXPECT_EQ(Row(board, "HELGOLAND").Strength, Level::Hurricane);
+    EXPECT_EQ(rang.count(), 2);
+}
+
+TEST_F(BoardTest, AlarmsTheWorstFirst)
+{
+    WarningBoard board;
+    Wodl45Situation s = NorthSeaWarned(Utc(7, 5), "STURM-Warnung", 500);
+    s.GermanBight = "SW 10.";
+    s.WesternBaltic = "W 12.";
+    s.SouthernBaltic = "W 7.";
+    s.Baltic = {300, "SCHWERSTURM-Warnung", "West 9.", Utc(7, 4)};
+    Feed(board, s);
+    QList<QByteArray> order;
+    for (const Alarm& alarm : board.ActiveAlarms())
+        order.append(alarm.AreaId);
+    const QList<QByteArray> expected = {"WESTERN BALTIC",
+                                        "GERMAN BIGHT",
+                                        "OSTFRIESISCHE KUESTE",
+                                        "ELBMUENDUNG",
+                                        "HELGOLAND",
+                                        "NORDFRIESISCHE KUESTE",
+                                        "ELBE VON HAMBURG BIS CUXHAVEN",
+                                        "FLENSBURG BIS FEHMARN",
+                                        "OESTLICH FEHMARN BIS RUEGEN",
+                                        "BODDENGEWAESSER OST UND OESTLICH RUEGEN",
+                                        "SOUTHERN BALTIC"};
+    EXPECT_EQ(order, expected);
+    // Among equals, my areas first.
+    board.SetMyAreas({"HELGOLAND", "ELBMUENDUNG"});
+    order.clear();
+    for (const Alarm& alarm : board.ActiveAlarms())
+        order.append(alarm.AreaId);
+    EXPECT_EQ(order, (QList<QByteArray>{"ELBMUENDUNG", "HELGOLAND"}));
+}
+
+// A cut-off text is marked in the row and the alarm; an area not read now
+// keeps what was last read and when.
+TEST_F(BoardTest, CutOffAndLastKnown)
+{
+    WarningBoard board;
+    Feed(board, NorthSeaWarned(Utc(7, 5), "STURM-Warnung", 500));
+    At(Utc(7, 6, 5));
+    QByteArray text = MakeWodl45(NorthSeaWarned(Utc(7, 6), "STURM-Warnung", 501));
+    text.truncate(text.indexOf("Elbmuendung:\n\nSuedwest 6 bis 7") + 30);
+    board.Add(StoreLines(text), "WODL45", Arrival::Live, clock.NowUtc());
+    const AreaRow& elbe = Row(board, "ELBMUENDUNG");
+    EXPECT_TRUE(elbe.CutOff);
+    EXPECT_EQ(elbe.Mean, 7);
+    const QList<Alarm> alarms = board.ActiveAlarms();
+    EXPECT_TRUE(std::any_of(alarms.begin(), alarms.end(), [](const Alarm& a) { return a.CutOff; }));
+    const AreaRow& helgoland = Row(board, "HELGOLAND"); // after the cut
+    EXPECT_EQ(helgoland.State, Status::Unknown);
+    EXPECT_EQ(helgoland.KnownState, Status::Warning);
+    EXPECT_EQ(helgoland.KnownStrength, Level::Gale);
+    EXPECT_EQ(helgoland.KnownUtc, Utc(7, 5));
+    EXPECT_EQ(Row(board, "GERMAN BIGHT").KnownUtc, Utc(7, 6));
 }

@@ -6,10 +6,14 @@
 #include "warningsview/AlarmBanner.h"
 #include "warningsview/ChartMarks.h"
 #include "warningsview/WarningsForm.h"
+#include "warningsview/WarningsWords.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QToolButton>
@@ -59,7 +63,7 @@ protected:
     int RowOf(const char* shown) const
     {
         for (int r = 0; r < warningsForm->Table->rowCount(); ++r)
-            if (warningsForm->Table->item(r, TWarningsForm::ColArea)->text() == QLatin1String(shown))
+            if (warningsForm->Table->item(r, TWarningsForm::ColArea)->text() == QString::fromUtf8(shown))
                 return r;
         return -1;
     }
@@ -203,4 +207,162 @@ TEST_F(WarningsView, MainWindowHasTheCommandTheBannerAndTellsOfTheReceiver)
     EXPECT_TRUE(board->Health().Attached());
     banner.release(); // the window owns it
     Stop();
+}
+
+// Twelve hours without a WODL45: every row, the banner and the chart say the
+// state is not known now, with what was last known, in the unknown colour.
+TEST_F(WarningsView, StaleStateLooksUnknownEverywhere)
+{
+    Feed(Situation(Utc(7, 12), "STURM-Warnung"));
+    warningsForm = std::make_unique<TWarningsForm>(*board);
+    warningsForm->ShowAndRaise();
+    banner = std::make_unique<TAlarmBanner>(*board);
+    clock.Advance(13 * 3600 * 1000);
+    board->Tick();
+    const QColor unknown = StatusColour(bulletins::Status::Unknown, bulletins::Level::Unknown);
+    for (const char* area : {"Helgoland", "Western Baltic"}) {
+        SCOPED_TRACE(area);
+        const int row = RowOf(area);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(
+            Cell(row, TWarningsForm::ColStatus).startsWith(QStringLiteral("Not known now. Last known: ")))
+            << Cell(row, TWarningsForm::ColStatus).toStdString();
+        EXPECT_EQ(warningsForm->Table->item(row, TWarningsForm::ColStatus)->background().color(), unknown);
+    }
+    EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus),
+              QStringLiteral("Not known now. Last known: Gale warning, 13 h 05 min ago"));
+    const QString text = banner->TextLabel->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("no WODL45 for 12 hours"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Helgoland: Not known now. Last known: Gale warning")))
+        << text.toStdString();
+    for (const WarningMark& mark : ChartMarks(*board)) {
+        if (mark.name == QLatin1String("Helgoland")) {
+            EXPECT_TRUE(mark.level.startsWith(QStringLiteral("Not known now"))) << mark.level.toStdString();
+        }
+    }
+
+    // Never any WODL45: says so, not "for 12 hours".
+    WarningBoard empty;
+    TAlarmBanner emptyBanner(empty);
+    TWarningsForm emptyForm(empty);
+    empty.Tick();
+    EXPECT_EQ(emptyBanner.TextLabel->text(),
+              QStringLiteral("No WODL45 received yet: the warning situation is unknown."));
+    emptyForm.ShowAndRaise();
+    EXPECT_TRUE(emptyForm.FreshnessLabel->text().contains(QStringLiteral("no WODL45 received yet")));
+    EXPECT_EQ(emptyForm.Table->item(0, TWarningsForm::ColStatus)->text(),
+              QStringLiteral("Unknown: nothing received yet"));
+}
+
+// The banner lists the worst first and names the highest level it hides;
+// a cut-off text is marked; the demo says "Demo".
+TEST_F(WarningsView, BannerWorstFirstCutOffAndDemo)
+{
+    Wodl45Situation s = Situation(Utc(7, 12), "STARKWIND-Warnung");
+    s.GermanBight = "no warning.";
+    s.SouthernBaltic = "W 10.";
+    s.Baltic = {300, "ORKAN-Warnung", "West 11 bis 12, dabei Boeen von 12 Beaufort.", Utc(7, 11)};
+    QByteArray text = MakeWodl45(s);
+    text.truncate(text.lastIndexOf("Boeen von 12 Beaufort") + 21); // the last section cut off
+    banner = std::make_unique<TAlarmBanner>(*board);
+    board->Add(StoreLines(text), "WODL45", Arrival::Live, clock.NowUtc());
+    const QStringList lines = banner->TextLabel->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("Flensburg bis Fehmarn: Hurricane warning"));
+    EXPECT_EQ(lines[2],
+              QString::fromUtf8("Boddengewässer Ost und östlich Rügen: Hurricane warning (text cut off)"));
+    EXPECT_EQ(lines[3], QStringLiteral("... and 6 more, the highest: Storm warning"));
+
+    warningsForm = std::make_unique<TWarningsForm>(*board);
+    warningsForm->ShowAndRaise();
+    const int row = RowOf("Boddengewässer Ost und östlich Rügen");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(row, TWarningsForm::ColMean), QStringLiteral("at least 12"));
+    EXPECT_EQ(Cell(row, TWarningsForm::ColGusts), QStringLiteral("at least 12"));
+    EXPECT_EQ(Cell(row, TWarningsForm::ColStatus), QStringLiteral("Hurricane warning (text cut off)"));
+
+    WarnWord::SetDemo(true);
+    banner->Refill();
+    warningsForm->Retranslate();
+    WarnWord::SetDemo(false);
+    EXPECT_TRUE(banner->TextLabel->text().startsWith(QStringLiteral("Demo - Flensburg")));
+    EXPECT_EQ(warningsForm->windowTitle(), QStringLiteral("Demo - Warnings in force"));
+}
+
+// Colours rise with danger; unknown is far from every level.
+TEST(WarningColours, RiseWithDangerAndUnknownStandsApart)
+{
+    using bulletins::Level;
+    using bulletins::Status;
+    const QColor unknown = StatusColour(Status::Unknown, Level::Unknown);
+    const QList<QColor> rising = {
+        StatusColour(Status::Warning, Level::StrongWind), StatusColour(Status::Warning, Level::Gale),
+        StatusColour(Status::Warning, Level::Storm), StatusColour(Status::Warning, Level::Hurricane)};
+    for (int i = 0; i < rising.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(rising[i].lightness(), rising[i - 1].lightness()) << i;
+        }
+        const int distance = std::abs(rising[i].red() - unknown.red()) +
+                             std::abs(rising[i].green() - unknown.green()) +
+                             std::abs(rising[i].blue() - unknown.blue());
+        EXPECT_GT(distance, 150) << i;
+    }
+}
+
+// A hidden Warnings window does not rebuild its table; shown, it is current.
+TEST_F(WarningsView, HiddenWindowWaitsUntilShown)
+{
+    warningsForm = std::make_unique<TWarningsForm>(*board);
+    const int fills = warningsForm->Fills();
+    Feed(Situation(Utc(7, 12), "STURM-Warnung"));
+    board->Tick();
+    EXPECT_EQ(warningsForm->Fills(), fills);
+    warningsForm->ShowAndRaise();
+    EXPECT_EQ(warningsForm->Fills(), fills + 1);
+    EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus), QStringLiteral("Gale warning"));
+    Feed(Situation(Utc(7, 12), "STURM-Warnung"));
+    warningsForm->hide();
+    Feed(Situation(Utc(7, 15), "ORKAN-Warnung"));
+    EXPECT_EQ(warningsForm->Fills(), fills + 1 + 1); // the repeat while shown
+    warningsForm->show();
+    EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus), QStringLiteral("Hurricane warning"));
+}
+
+// At its default size the Warnings window fits a 1280 x 1024 screen in every
+// language, with every row in view, no header or button cut and room for
+// the text.
+TEST_F(WarningsView, FitsTheScreenInEveryLanguage)
+{
+    Wodl45Situation s = Situation(Utc(7, 12), "STURM-Warnung");
+    s.NorthSea.SectionText = "Suedwest 7 bis 8, dabei Boeen von 9 Beaufort, spaeter auf West drehend, "
+                             "vereinzelt Schauerboeen, strichweise Gewitter.";
+    s.SouthernBaltic = "SW 7 to 8 later.";
+    Feed(s);
+    for (const char* language :
+         {"English.trf", "Deutsch.trf", "Espanol.trf", "Francais.trf", "Nederlands.trf"}) {
+        SCOPED_TRACE(language);
+        QFile file(RuntimeFile(QString::fromLatin1(language)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        program.Write(QString::fromLatin1(language), file.readAll());
+        Localize->SetLanguage(QString::fromLatin1(language));
+        Localize->LoadLanguage();
+        TWarningsForm window(*board);
+        window.ShowAndRaise();
+        QCoreApplication::processEvents();
+        EXPECT_LE(window.frameGeometry().width(), 1280);
+        EXPECT_LE(window.frameGeometry().height(), 1024 - 60); // a panel and the title bar
+        QTableWidget* table = window.Table;
+        const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 0));
+        EXPECT_LE(last.bottom(), table->viewport()->height()) << "the last row is cut";
+        EXPECT_GE(table->columnWidth(TWarningsForm::ColText), 300);
+        const QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < TWarningsForm::ColCount; ++c) {
+            const QString label = table->horizontalHeaderItem(c)->text();
+            for (const QString& word : label.split(QRegularExpression(QStringLiteral("\\s+"))))
+                EXPECT_LE(header->fontMetrics().horizontalAdvance(word), header->sectionSize(c))
+                    << label.toStdString();
+        }
+        for (const QPushButton* button : {window.AllAreasButton, window.AcknowledgeButton})
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
 }

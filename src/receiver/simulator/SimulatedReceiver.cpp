@@ -118,6 +118,43 @@ int SimulatedReceiver::LoadMessagesFromFolder(const QString& folder)
     return count;
 }
 
+namespace {
+// The heading line (the second of the wire form) and its ddhhmm group as
+// minutes from the start of a month; -1 without one.
+int HeadingMinutes(const QList<QByteArray>& lines)
+{
+    if (lines.size() < 2)
+        return -1;
+    const QList<QByteArray> groups = lines[1].trimmed().split(' ');
+    if (groups.size() < 3 || groups[2].size() != 6 ||
+        !std::all_of(groups[2].cbegin(), groups[2].cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const QByteArray& g = groups[2];
+    return g.left(2).toInt() * 1440 + g.mid(2, 2).toInt() * 60 + g.mid(4, 2).toInt();
+}
+} // namespace
+
+void SimulatedReceiver::RestampMemory(const QDateTime& nowUtc)
+{
+    int newest = -1;
+    for (const QByteArray& m : std::as_const(messages_))
+        newest = std::max(newest, HeadingMinutes(m.split('\n')));
+    if (newest < 0)
+        return;
+    for (QByteArray& m : messages_) {
+        QList<QByteArray> lines = m.split('\n');
+        const int minutes = HeadingMinutes(lines);
+        if (minutes < 0)
+            continue;
+        const QDateTime utc = nowUtc.toUTC().addSecs(qint64(minutes - newest) * 60);
+        const bool cr = lines[1].endsWith('\r');
+        QList<QByteArray> groups = lines[1].trimmed().split(' ');
+        groups[2] = utc.toString(QStringLiteral("ddHHmm")).toLatin1();
+        lines[1] = groups.join(' ') + (cr ? "\r" : "");
+        m = lines.join('\n');
+    }
+}
+
 // The receiver keeps what fits into the memory in use; the oldest go first.
 void SimulatedReceiver::TrimToMemory()
 {

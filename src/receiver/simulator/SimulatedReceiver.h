@@ -77,6 +77,11 @@ public:
     // Every *.txt of folder in name order, one bulletin each, appended to the
     // memory; returns how many were read.
     int LoadMessagesFromFolder(const QString& folder);
+    // Moves the headings' date-time groups (ddhhmm) of the memory to the
+    // present: the newest becomes nowUtc, the others keep their distance to
+    // it, so the demo on any date holds a current picture. Headings whose
+    // group is not six digits stay as they are.
+    void RestampMemory(const QDateTime& nowUtc);
     // The memory as "d" sends it.
     QByteArray MemoryImage() const;
     static QByteArray WireForm(const QByteArray& message);
