@@ -27,6 +27,8 @@ QList<WarningMark> ChartMarks(const warnings::WarningBoard& board)
         mark.level = WarnWord::StatusWord(state, row.Strength);
         if (state == Status::Warning && row.Mean)
             mark.level += QStringLiteral(", Bft ") + QString::number(*row.Mean);
+        if (state == Status::Warning)
+            mark.gustBft = row.Gust;
         mark.mine = board.IsMine(row.Id);
         marks.append(mark);
     }
