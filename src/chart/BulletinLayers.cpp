@@ -3,14 +3,20 @@
 #include "bulletins/PointForecast.h"
 #include "bulletins/Text.h"
 #include "chart/ShipPlots.h"
+#include "observations/CoastlineMask.h"
 #include "observations/ObservationBuilder.h"
 #include "observations/ObservationStore.h"
 
-BulletinLayers ReadBulletinLayers(const QList<QPair<QByteArray, QDateTime>>& texts)
+BulletinLayers ReadBulletinLayers(const QList<QPair<QByteArray, QDateTime>>& texts,
+                                  std::shared_ptr<const LandData> land)
 {
     BulletinLayers layers;
-    // Through the store, as in the window: repeats go, tracks get their speed check.
+    // Through the store, as in the window: repeats go, tracks get their speed
+    // check, positions on land their mark.
     ObservationStore ships;
+    const CoastlineMask mask(std::move(land));
+    if (mask.Available())
+        ships.SetLandMask(&mask);
     QDateTime newestForecast;
     bool haveForecast = false;
     for (const auto& [bytes, receivedUtc] : texts) {

@@ -3,11 +3,13 @@
 #include "chart/ForecastLayer.h"
 #include "chart/StationPlot.h"
 #include "chart/WarningLayer.h"
+#include "geo/LandData.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 
+#include <memory>
 #include <vector>
 
 // What the chart draws from bulletin texts: the ship reports as plots, the
@@ -21,5 +23,8 @@ struct BulletinLayers
 };
 
 // texts: each a bulletin's bytes with the time it was received (which
-// settles the day-of-month times in it).
-BulletinLayers ReadBulletinLayers(const QList<QPair<QByteArray, QDateTime>>& texts);
+// settles the day-of-month times in it). land, when given, checks the ship
+// reports' positions as the program's store does. The warnings are left to
+// the caller (the board reads them).
+BulletinLayers ReadBulletinLayers(const QList<QPair<QByteArray, QDateTime>>& texts,
+                                  std::shared_ptr<const LandData> land = nullptr);

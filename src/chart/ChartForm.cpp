@@ -156,22 +156,28 @@ void TChartForm::CreateToolBar()
         AgeBox->addItem(QString()); // texts come with the captions
     ToolBar->addWidget(AgeLabel);
     ToolBar->addWidget(AgeBox);
-    ToolBar->addSeparator();
-    ForecastLabel = new QLabel(ToolBar);
-    ForecastSlider = new QSlider(Qt::Horizontal, ToolBar);
+    // The forecast's slider and time on a row of their own: in the longer
+    // languages one row pushed them behind the overflow arrow.
+    addToolBarBreak();
+    ForecastBar = addToolBar(QString());
+    ForecastBar->setObjectName(QStringLiteral("ChartForecastBar"));
+    ForecastBar->setMovable(false);
+    ForecastBar->toggleViewAction()->setVisible(false);
+    ForecastLabel = new QLabel(ForecastBar);
+    ForecastSlider = new QSlider(Qt::Horizontal, ForecastBar);
     ForecastSlider->setObjectName(QStringLiteral("ForecastSlider"));
     ForecastSlider->setMinimumWidth(140);
     ForecastSlider->setMaximumWidth(220);
     ForecastSlider->setPageStep(1);
     ForecastSlider->setTickPosition(QSlider::TicksBelow);
-    ForecastTime = new QLabel(ToolBar);
+    ForecastTime = new QLabel(ForecastBar);
     ForecastTime->setObjectName(QStringLiteral("ForecastTime"));
     ForecastTime->setMinimumWidth(150);
-    ToolBar->addWidget(ForecastLabel);
-    ToolBar->addWidget(ForecastSlider);
-    ToolBar->addWidget(ForecastTime);
-    ToolBar->addSeparator();
-    ToolBar->addAction(PrintMenuItem);
+    ForecastBar->addWidget(ForecastLabel);
+    ForecastBar->addWidget(ForecastSlider);
+    ForecastBar->addWidget(ForecastTime);
+    ForecastBar->addSeparator();
+    ForecastBar->addAction(PrintMenuItem);
     connect(AgeBox, &QComboBox::currentIndexChanged, this, &TChartForm::AgeChanged);
     connect(ForecastSlider, &QSlider::valueChanged, this, &TChartForm::SliderMoved);
 }
@@ -266,6 +272,9 @@ void TChartForm::LoadSettings()
         const QSignalBlocker block(AgeBox);
         AgeBox->setCurrentIndex(ageIndex);
     }
+    // Hours after its last step a point forecast is still drawn (as outdated); 0: always.
+    const int hide = Setting("ChartForecastHideHours").toInt(&ok);
+    Scene.forecastHideHours = ok && hide >= 0 && hide <= 24 * 365 ? hide : 24;
     const QString own = Setting("ChartOwnPosition");
     if (const std::optional<GeoPoint> p = ParsePosition(own))
         Scene.SetOwnPosition(p);
@@ -351,23 +360,31 @@ void TChartForm::OwnPositionMenuItemClick()
                               .remove(QStringLiteral("...")));
     dialog.setLabelText(Translate(QStringLiteral("Chart.OwnPositionPrompt")));
     dialog.setTextValue(Scene.OwnPosition() ? FormatPosition(*Scene.OwnPosition()) : QString());
-    if (ShowModal(dialog) != QDialog::Accepted)
-        return;
-    const QString text = dialog.textValue().trimmed();
-    if (text.isEmpty()) {
-        Scene.SetOwnPosition(std::nullopt);
-        DeleteRegValue(RegRoot::CurrentUser, kSettings, QStringLiteral("ChartOwnPosition"));
-        View->SceneChanged();
-        return;
-    }
-    const std::optional<GeoPoint> p = ParsePosition(text);
-    if (!p) {
-        MessageBoxRequest request;
-        request.Icon = QMessageBox::Warning;
-        request.Title = Caption();
-        request.Text = Translate(QStringLiteral("Chart.OwnPositionInvalid")).arg(text);
-        ShowMessageBox(request);
-        return;
+    std::optional<GeoPoint> p;
+    // Until it reads or the user gives up: a typing error never costs the text typed.
+    while (!p) {
+        if (ShowModal(dialog) != QDialog::Accepted)
+            return;
+        const QString text = dialog.textValue().trimmed();
+        if (text.isEmpty()) {
+            Scene.SetOwnPosition(std::nullopt);
+            DeleteRegValue(RegRoot::CurrentUser, kSettings, QStringLiteral("ChartOwnPosition"));
+            View->SceneChanged();
+            return;
+        }
+        PositionProblem problem = PositionProblem::None;
+        p = ParsePosition(text, problem);
+        if (!p) {
+            static const char* const why[] = {"", "Chart.PositionUnreadable", "Chart.PositionParts",
+                                              "Chart.PositionLatitude", "Chart.PositionLongitude"};
+            MessageBoxRequest request;
+            request.Icon = QMessageBox::Warning;
+            request.Title = Caption();
+            request.Text = Translate(QStringLiteral("Chart.OwnPositionInvalid")).arg(text) +
+                           QLatin1Char('\n') + Translate(QLatin1String(why[int(problem)]));
+            ShowMessageBox(request);
+            dialog.setTextValue(text);
+        }
     }
     Scene.SetOwnPosition(p);
     // Decimal degrees with a point: read back the same in every language.
@@ -410,10 +427,18 @@ void TChartForm::ShowSlot()
         return;
     }
     const ForecastTimeline::Slot& slot = times[qBound(0, Scene.ForecastSlot(), int(times.size()) - 1)];
+    Scene.nowUtc = TheClock().NowUtc();
+    const ForecastAge age = Scene.ForecastState();
+    if (age == ForecastAge::Hidden) {
+        ForecastTime->setText(Translate(QStringLiteral("Chart.ForecastHidden")).arg(Scene.forecastHideHours));
+        return;
+    }
     QString text =
         slot.timeUtc.isValid() ? slot.timeUtc.toString(QStringLiteral("dd.MM. HH:mm 'UTC'")) : slot.when;
     if (slot.cut)
         text += QStringLiteral(" (") + Translate(QStringLiteral("Chart.CutRow")) + QLatin1Char(')');
+    if (age == ForecastAge::Outdated)
+        text += QStringLiteral(" (") + Translate(QStringLiteral("Chart.ForecastPast")) + QLatin1Char(')');
     ForecastTime->setText(text);
 }
 

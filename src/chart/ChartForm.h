@@ -89,6 +89,7 @@ public:
     QAction* OwnLayer = nullptr;
     QLabel* AgeLabel = nullptr;
     QComboBox* AgeBox = nullptr;
+    QToolBar* ForecastBar = nullptr;
     QLabel* ForecastLabel = nullptr;
     QSlider* ForecastSlider = nullptr;
     QLabel* ForecastTime = nullptr;
@@ -110,6 +111,7 @@ private:
     void ShowCounts();
     void ShowFileError(const QString& path, const QString& why);
     QString Caption() const;
+    QString PageCaption() const; // title, time printed, the forecast time shown
 
     ChartSources sources_;
     bool viewPlaced_ = false;

@@ -52,6 +52,18 @@ void TChartForm::ShowFileError(const QString& path, const QString& why)
     ShowMessageBox(request);
 }
 
+QString TChartForm::PageCaption() const
+{
+    // The time printed, and the forecast time the slider shows: paper outlives the window.
+    QString caption =
+        Caption() + QStringLiteral("  ") + Scene.nowUtc.toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+    const QString forecast = Scene.ForecastSlotText();
+    if (!forecast.isEmpty())
+        caption +=
+            QStringLiteral("  ") + Translate(QStringLiteral("Chart.Forecast")) + QLatin1Char(' ') + forecast;
+    return caption;
+}
+
 void TChartForm::PrintMenuItemClick()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -64,10 +76,7 @@ void TChartForm::PrintMenuItemClick()
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
     Scene.nowUtc = TheClock().NowUtc();
-    if (!PaintChartPage(printer, Scene, VisibleBox(*View),
-                        Caption() + QStringLiteral("  ") +
-                            TheClock().NowUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")),
-                        View->SelectedPlot()))
+    if (!PaintChartPage(printer, Scene, VisibleBox(*View), PageCaption(), View->SelectedPlot()))
         ShowFileError(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName(),
                       Translate(QStringLiteral("Chart.PrintFailed")));
 }
@@ -84,9 +93,7 @@ bool TChartForm::SavePdf(const QString& path)
         printer.setPageOrientation(View->width() >= View->height() ? QPageLayout::Landscape
                                                                    : QPageLayout::Portrait);
         Scene.nowUtc = TheClock().NowUtc();
-        const QString caption = Caption() + QStringLiteral("  ") +
-                                Scene.nowUtc.toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
-        if (!PaintChartPage(printer, Scene, VisibleBox(*View), caption, View->SelectedPlot())) {
+        if (!PaintChartPage(printer, Scene, VisibleBox(*View), PageCaption(), View->SelectedPlot())) {
             QFile::remove(temporary);
             ShowFileError(path, Translate(QStringLiteral("Chart.PrintFailed")));
             return false;

@@ -40,12 +40,20 @@ bool PaintChartPage(QPagedPaintDevice& device, const ChartScene& scene, const Ge
     painter.setPen(ChartStyle::Plot);
     painter.drawText(QRectF(map.left(), 0, map.width(), captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      caption);
+    QFont noticeFont = captionFont;
+    noticeFont.setBold(true);
+    painter.setFont(noticeFont);
+    painter.setPen(ChartStyle::Flagged);
+    painter.drawText(QRectF(map.left(), 0, map.width(), captionHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     NotForNavigationText());
+    painter.setPen(ChartStyle::Plot);
 
     painter.save();
     painter.translate(room.topLeft());
     ChartScene::Options options;
     options.scale = scale;
     options.selectedPlot = selectedPlot;
+    options.notice = false; // the caption line says it
     scene.Paint(painter, frame, map.translated(-room.topLeft()), options);
     painter.restore();
     painter.setPen(QPen(ChartStyle::Plot, 1.5 * scale));

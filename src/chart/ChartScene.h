@@ -41,8 +41,13 @@ public:
     std::optional<GeoPoint> OwnPosition() const { return own_; }
 
     ChartLayers layers;
-    int maxAgeHours = 24; // 0: every age
-    QDateTime nowUtc;     // the age filter's "now"
+    int maxAgeHours = 24;       // 0: every age
+    int forecastHideHours = 24; // a point forecast this long past its last step is not drawn; 0: never
+    QDateTime nowUtc;           // the age filter's "now"
+
+    ForecastAge ForecastState() const { return AgeOfForecast(timeline_, nowUtc, forecastHideHours); }
+    // The time the slider shows, as captions write it; empty when no forecast is drawn.
+    QString ForecastSlotText() const;
 
     const LandPainter& Land() const { return land_; }
     const PlotLayer& ShipPlots() const { return plots_; }
@@ -53,6 +58,8 @@ public:
         bool paintLand = true; // false when the caller drew the land already (the window's tiles)
         bool graticule = true;
         int selectedPlot = -1;
+        bool notice = true; // "not for navigation" in the bottom left corner (a page says it in its caption)
+        bool scaleBar = true; // a distance scale in nautical miles in the bottom right corner
     };
     // Paints area (pixels of frame); returns the ship plots' layout for hit tests.
     PlotLayout Paint(QPainter& painter, const MapFrame& frame, const QRectF& area,
@@ -69,6 +76,22 @@ private:
     QList<WarningMark> warnings_;
     std::optional<GeoPoint> own_;
 };
+
+// A point forecast past its last step: its issue time and age in a box in
+// area's top left corner.
+void PaintOutdatedForecast(QPainter& painter, const QRectF& area, const ForecastSet& set,
+                           const ForecastTimeline& timeline, const QDateTime& nowUtc, double scale = 1.0);
+
+// The chart is no nautical chart: says so, in the language of the interface,
+// in a box in area's bottom left corner; returns the box.
+QRectF PaintNotForNavigation(QPainter& painter, const QRectF& area, double scale = 1.0);
+QString NotForNavigationText();
+
+// The length of the distance scale: 1, 2 or 5 times a power of ten nautical
+// miles, the longest that fits in maxPixels at this many pixels a mile.
+double ScaleBarMiles(double pixelsPerMile, double maxPixels);
+// The scale for the middle of area, in its bottom right corner.
+void PaintScaleBar(QPainter& painter, const MapFrame& frame, const QRectF& area, double scale = 1.0);
 
 // The own position's mark: a circle with a cross, and its name.
 void PaintOwnPosition(QPainter& painter, const QPointF& c, const QString& label, const QFont& font,

@@ -159,6 +159,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
         PanBy(event->position() - lastAt_);
         lastAt_ = event->position();
     }
+    mouseAt_ = event->position();
     emit CursorMoved(true, Frame().ToGeo(event->position()));
 }
 
@@ -217,11 +218,15 @@ void ChartView::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    // The chart moved under a resting mouse: the readout follows.
+    if (mouseAt_)
+        emit CursorMoved(true, Frame().ToGeo(*mouseAt_));
     event->accept();
 }
 
 void ChartView::leaveEvent(QEvent* event)
 {
+    mouseAt_.reset();
     emit CursorMoved(false, GeoPoint{});
     QWidget::leaveEvent(event);
 }

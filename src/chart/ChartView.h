@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 // The chart's drawing surface: Mercator at whole zoom steps (each a factor
 // of the square root of two), dragged with the mouse or moved with the arrow
@@ -71,4 +72,5 @@ private:
     QPointF pressAt_;
     QPointF lastAt_;
     int wheelRest_ = 0;
+    std::optional<QPointF> mouseAt_; // where the mouse rests over the chart
 };

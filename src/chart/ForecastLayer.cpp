@@ -9,72 +9,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-std::optional<double> CompassPoint(const QString& word)
-{
-    static const char* const names[] = {"N", "NNO", "NO", "ONO", "O", "OSO", "SO", "SSO",
-                                        "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
-    QString w = word.trimmed().toUpper();
-    w.replace(QLatin1Char('E'), QLatin1Char('O')); // English east
-    for (int i = 0; i < 16; ++i)
-        if (w == QLatin1String(names[i]))
-            return i * 22.5;
-    return std::nullopt;
-}
-} // namespace
-
-std::optional<double> DirectionDegrees(const QString& direction)
-{
-    const QStringList parts = direction.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.size() > 2)
-        return std::nullopt;
-    const std::optional<double> a = CompassPoint(parts.first());
-    if (!a)
-        return std::nullopt;
-    if (parts.size() == 1)
-        return a;
-    const std::optional<double> b = CompassPoint(parts.last());
-    if (!b)
-        return std::nullopt;
-    // Halfway the short way round: "NW-N" is 337.5, not 157.5.
-    double diff = std::remainder(*b - *a, 360.0);
-    double mid = *a + diff / 2;
-    return std::fmod(mid + 360.0, 360.0);
-}
-
-ForecastTimeline ForecastTimeline::Of(const ForecastSet& set)
-{
-    ForecastTimeline timeline;
-    QList<Slot> unknown;
-    for (const ForecastPoint& p : set.points) {
-        for (const ForecastStep& s : p.steps) {
-            QList<Slot>& list = s.timeUtc.isValid() ? timeline.times : unknown;
-            auto it = std::find_if(list.begin(), list.end(), [&s](const Slot& slot) {
-                return s.timeUtc.isValid() ? slot.timeUtc == s.timeUtc : slot.when == s.when;
-            });
-            if (it == list.end()) {
-                list.append(Slot{s.timeUtc, s.when, s.cut});
-            } else {
-                it->cut = it->cut || s.cut;
-            }
-        }
-    }
-    std::stable_sort(timeline.times.begin(), timeline.times.end(),
-                     [](const Slot& a, const Slot& b) { return a.timeUtc < b.timeUtc; });
-    timeline.times += unknown;
-    return timeline;
-}
-
-const ForecastStep* ForecastTimeline::StepAt(const ForecastPoint& p, const Slot& s)
-{
-    for (const ForecastStep& step : p.steps) {
-        if (s.timeUtc.isValid() ? step.timeUtc == s.timeUtc
-                                : (!step.timeUtc.isValid() && step.when == s.when))
-            return &step;
-    }
-    return nullptr;
-}
-
 QColor BeaufortColour(int bft)
 {
     static const QColor colours[] = {
@@ -86,7 +20,7 @@ QColor BeaufortColour(int bft)
 }
 
 void PaintForecast(QPainter& painter, const MapFrame& frame, const QRectF& area, const ForecastSet& set,
-                   const ForecastTimeline::Slot* slot, const QFont& font, double scale)
+                   const ForecastTimeline::Slot* slot, const QFont& font, double scale, bool outdated)
 {
     if (!slot)
         return;
@@ -112,8 +46,11 @@ void PaintForecast(QPainter& painter, const MapFrame& frame, const QRectF& area,
                 painter.setBrush(BeaufortColour(*step->gustBft));
                 painter.drawEllipse(c, r + 4 * scale, r + 4 * scale);
             }
-            QPen outline(ChartStyle::Plot, (step->cut ? 1.6 : 1.0) * scale,
-                         step->cut ? Qt::DashLine : Qt::SolidLine);
+            QPen outline(outdated ? QColor(0x80, 0x80, 0x88) : ChartStyle::Plot,
+                         (step->cut || outdated ? 1.6 : 1.0) * scale,
+                         outdated    ? Qt::DotLine
+                         : step->cut ? Qt::DashLine
+                                     : Qt::SolidLine);
             painter.setPen(outline);
             painter.setBrush(step->meanBft ? BeaufortColour(*step->meanBft) : QColor(Qt::white));
             painter.drawEllipse(c, r, r);

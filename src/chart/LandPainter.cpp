@@ -56,7 +56,7 @@ LandPainter::LandPainter(std::shared_ptr<const LandData> land)
             cell.bounds = cell.fill.boundingRect();
             layer.cells.push_back(std::move(cell));
         }
-        if (source.scale != LandScale::World110m)
+        if (source.scale == LandScale::Detail10m || source.scale == LandScale::Overview50m)
             detailBox_ = source.BoxDegrees();
         layers_.push_back(std::move(layer));
     }
@@ -93,15 +93,24 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     painter.setTransform(QTransform(frame.ScaleX(), 0, 0, -frame.ScaleY(), -frame.OriginX() * frame.ScaleX(),
                                     frame.OriginY() * frame.ScaleY()),
                          true);
-    const Layer* detail = Find(DetailFor(frame.PixelsPerDegree()));
+    const double pixelsPerDegree = frame.PixelsPerDegree();
+    const Layer* detail = Find(DetailFor(pixelsPerDegree));
     if (!detail)
         detail = Find(LandScale::Overview50m);
+    const Layer* home = pixelsPerDegree >= kHomeFullFrom ? Find(LandScale::HomeFull) : nullptr;
     const QRectF detailBox = detail ? detail->box : QRectF();
+    const QRectF homeBox = home ? home->box : QRectF();
     if (const Layer* world = Find(LandScale::World110m))
         PaintLayer(painter, *world, projectedArea, detailBox);
+    // Each finer layer covers its own box: sea first, so the coarser land
+    // beneath never shows through a channel the finer one keeps open.
     if (detail && detailBox.intersects(projectedArea)) {
         painter.fillRect(detailBox.intersected(projectedArea), ChartStyle::Sea);
-        PaintLayer(painter, *detail, projectedArea, QRectF());
+        PaintLayer(painter, *detail, projectedArea, homeBox);
+    }
+    if (home && homeBox.intersects(projectedArea)) {
+        painter.fillRect(homeBox.intersected(projectedArea), ChartStyle::Sea);
+        PaintLayer(painter, *home, projectedArea, QRectF());
     }
     painter.restore();
 }

@@ -11,13 +11,17 @@
 class QPainter;
 
 // Sea and land of any part of the chart at any scale. The coarse world layer
-// is drawn outside the detailed box; inside it the 1:50m layer, or the 1:10m
-// one once a degree spans more than a few dozen pixels. Paths are kept per
+// is drawn outside the detailed box; inside it the overview layer, or the
+// detailed one once a degree spans more than a few dozen pixels, and in the
+// home waters the full resolution shore line once a degree spans more than
+// `kHomeFullFrom` pixels. Paths are kept per
 // cell in projected units (radians), so a picture asks only the cells it sees.
 class LandPainter
 {
 public:
     explicit LandPainter(std::shared_ptr<const LandData> land);
+
+    static constexpr double kHomeFullFrom = 90; // pixels per degree of longitude
 
     bool HasLand() const { return !layers_.empty(); }
     // Sea first, then land and coastline, of area (pixels of frame).

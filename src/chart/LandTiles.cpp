@@ -20,7 +20,7 @@ int FloorDiv(int a, int b)
 }
 } // namespace
 
-LandTiles::LandTiles(const LandPainter& painter, int maxTiles) : painter_(painter), tiles_(maxTiles) {}
+LandTiles::LandTiles(const LandPainter& painter, qint64 maxBytes) : painter_(painter), tiles_(maxBytes) {}
 
 QImage LandTiles::Render(double pixelsPerRadian, int tx, int ty, qreal devicePixelRatio) const
 {
@@ -53,8 +53,10 @@ void LandTiles::Draw(QPainter& painter, int zoomStep, double pixelsPerRadian, co
             if (!tile) {
                 tile = new QImage(Render(pixelsPerRadian, tx, ty, devicePixelRatio));
                 ++rendered_;
-                tiles_.insert(key, tile);
-                tile = tiles_.object(key);
+                const QImage drawn = *tile; // shared, not copied: the cache may drop it at once
+                tiles_.insert(key, tile, qsizetype(tile->sizeInBytes()));
+                painter.drawImage(QPoint(tx * kTileSize - origin.x(), ty * kTileSize - origin.y()), drawn);
+                continue;
             }
             if (tile)
                 painter.drawImage(QPoint(tx * kTileSize - origin.x(), ty * kTileSize - origin.y()), *tile);

@@ -17,8 +17,11 @@ class LandTiles
 {
 public:
     static constexpr int kTileSize = 256;
+    // The cache holds images up to this many bytes, whatever the screen's
+    // pixel ratio (a tile at ratio 2 weighs four times one at ratio 1).
+    static constexpr qint64 kDefaultBytes = 32LL * 1024 * 1024;
 
-    explicit LandTiles(const LandPainter& painter, int maxTiles = 160);
+    explicit LandTiles(const LandPainter& painter, qint64 maxBytes = kDefaultBytes);
 
     // Draws the view whose top left corner is the world pixel `origin` at the
     // given scale (pixels per radian), filling missing tiles first.
@@ -26,6 +29,7 @@ public:
               const QSize& size, qreal devicePixelRatio);
     void Clear() { tiles_.clear(); }
     int Count() const { return int(tiles_.count()); }
+    qint64 Bytes() const { return tiles_.totalCost(); }
     int Rendered() const { return rendered_; } // tiles filled so far (for tests)
 
 private:

@@ -12,6 +12,62 @@
 #include <numbers>
 
 namespace {
+// Liang-Barsky: a and b moved onto rect's edges; false when the segment misses it.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(),
+                         rect.bottom() - a.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    if (t1 < 1)
+        b = start + t1 * QPointF(dx, dy);
+    if (t0 > 0)
+        a = start + t0 * QPointF(dx, dy);
+    return true;
+}
+} // namespace
+
+QList<QPolygonF> ClipPolyline(const QPolygonF& line, const QRectF& rect)
+{
+    QList<QPolygonF> parts;
+    QPolygonF current;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        QPointF a = line[i], b = line[i + 1];
+        if (!ClipSegment(a, b, rect)) {
+            if (current.size() >= 2)
+                parts.append(current);
+            current.clear();
+            continue;
+        }
+        if (current.isEmpty() || current.last() != a) {
+            if (current.size() >= 2)
+                parts.append(current);
+            current = QPolygonF{a};
+        }
+        current.append(b);
+    }
+    if (current.size() >= 2)
+        parts.append(current);
+    return parts;
+}
+
+namespace {
 // Rectangles already taken, in a grid of buckets so 2,000 plots stay cheap.
 class Occupied
 {
@@ -151,7 +207,9 @@ PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QD
             track.append(frame.ToPixel(plots_[size_t(i)].position));
         if (!track.boundingRect().intersects(area))
             continue;
-        layout.tracks.append(track);
+        // Only what lies in view: a dashed line runs its pattern along every
+        // off-screen pixel, which at a detailed zoom costs most of a redraw.
+        layout.tracks += ClipPolyline(track, area.adjusted(-4, -4, 4, 4));
         for (qsizetype k = 0; k + 1 < reports.size(); ++k) {
             older.insert(reports[k]);
             layout.trackPoints.push_back({reports[k], track[k]});

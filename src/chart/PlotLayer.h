@@ -27,8 +27,8 @@ struct TrackPoint
 
 struct PlotLayout
 {
-    std::vector<PlacedPlot> placed;      // newest first
-    QList<QPolygonF> tracks;             // one per ship with more than one report shown
+    std::vector<PlacedPlot> placed; // newest first
+    QList<QPolygonF> tracks;        // the parts in view of each ship's track (more than one report shown)
     std::vector<TrackPoint> trackPoints; // a ship's older reports: dots on its track
     int hiddenLabels = 0;
 };
@@ -77,3 +77,6 @@ private:
     mutable double symbolRadius_ = 0;
     mutable qreal symbolRatio_ = 0;
 };
+
+// The parts of a polyline inside rect, cut at its edges.
+QList<QPolygonF> ClipPolyline(const QPolygonF& line, const QRectF& rect);

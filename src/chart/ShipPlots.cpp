@@ -64,34 +64,3 @@ std::vector<StationPlot> PlotsOfObservations(const QList<ShipObservation>& recor
     }
     return plots;
 }
-
-ForecastSet ForecastOfReading(const bulletins::PointForecast& forecast)
-{
-    ForecastSet set;
-    const bulletins::Heading& head = forecast.Head;
-    if (head.Present())
-        set.heading = FromAnsi(head.Type + ' ' + head.Office + ' ' + head.Time);
-    for (const bulletins::ForecastPoint& point : forecast.Points) {
-        if (!point.Latitude || !point.Longitude)
-            continue; // nowhere to draw it
-        ForecastPoint drawn;
-        drawn.name = FromAnsi(point.Name);
-        drawn.position = GeoPoint{*point.Latitude, *point.Longitude};
-        for (const bulletins::PointStep& row : point.Steps) {
-            ForecastStep step;
-            step.timeUtc = row.Utc;
-            step.raw = FromAnsi(row.Text);
-            step.when = step.raw.section(QLatin1Char(':'), 0, 0).trimmed();
-            step.direction = FromAnsi(row.Directions);
-            step.directionDegrees = DirectionDegrees(step.direction);
-            step.meanBft = row.MeanMax ? row.MeanMax : row.MeanMin;
-            step.gustBft = row.GustMax ? row.GustMax : row.GustMin;
-            step.waveM = row.WaveM;
-            step.weather = FromAnsi(row.Weather);
-            step.cut = row.State != bulletins::StepState::Complete;
-            drawn.steps.append(step);
-        }
-        set.points.append(drawn);
-    }
-    return set;
-}

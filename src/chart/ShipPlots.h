@@ -20,7 +20,3 @@ struct PointForecast;
 // plot (none is returned).
 std::optional<StationPlot> PlotOfObservation(const ShipObservation& obs, TSynop* texts = nullptr);
 std::vector<StationPlot> PlotsOfObservations(const QList<ShipObservation>& records, TSynop* texts = nullptr);
-
-// A point forecast as the chart draws it: every point with a place, its rows
-// with their times, Beaufort figures and the cut-off mark.
-ForecastSet ForecastOfReading(const bulletins::PointForecast& forecast);

@@ -1,8 +1,10 @@
 #include "chart/WarningLayer.h"
 
 #include "chart/ChartStyle.h"
+#include "translation/Localize.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,14 +41,22 @@ QString LabelText(const WarningMark& m)
 {
     if (m.state == WarningMark::State::Unknown)
         return m.name + QStringLiteral(": ?");
+    QString text = m.name;
     if (!m.level.isEmpty())
-        return m.name + QStringLiteral(": ") + m.level;
-    return m.name;
+        text += QStringLiteral(": ") + m.level;
+    if (m.state == WarningMark::State::Warning && m.gustBft) {
+        QString gusts = Translate(QStringLiteral("Chart.Gusts"));
+        if (gusts.isEmpty())
+            gusts = QStringLiteral("gusts %1");
+        text += QStringLiteral(", ") + gusts.arg(*m.gustBft);
+    }
+    return text;
 }
 } // namespace
 
 QList<WarningPlacement> PlaceWarnings(const MapFrame& frame, const QRectF& area,
-                                      const QList<WarningMark>& marks, const QFont& font, double scale)
+                                      const QList<WarningMark>& marks, const QFont& font, double scale,
+                                      const QList<QRectF>& avoid)
 {
     QList<WarningPlacement> placed;
     const QFontMetricsF metrics(font);
@@ -67,27 +77,54 @@ QList<WarningPlacement> PlaceWarnings(const MapFrame& frame, const QRectF& area,
         const QPointF c = frame.ToPixel(m.position);
         taken.append(QRectF(c - QPointF(r, r), QSizeF(2 * r, 2 * r)));
     }
+    auto isFree = [&](const QRectF& box, bool plotsToo) {
+        const auto hits = [&box](const QRectF& t) { return t.intersects(box); };
+        return area.contains(box) && std::none_of(taken.begin(), taken.end(), hits) &&
+               (!plotsToo || std::none_of(avoid.begin(), avoid.end(), hits));
+    };
+    double edgeY = area.top() + pad; // labels moved to the window's right edge, top down
     for (const int i : order) {
         const WarningMark& m = marks[i];
         const QPointF c = frame.ToPixel(m.position);
-        if (!area.adjusted(-200 * scale, -30 * scale, 30 * scale, 30 * scale).contains(c))
+        if (!area.adjusted(-r, -r, r, r).contains(c))
             continue;
         WarningPlacement p{i, c, QRectF(), LabelText(m)};
         const QSizeF size(metrics.horizontalAdvance(p.text) + 2 * pad, metrics.height() + pad);
-        // Right, left, above, below the point: the first place that is free.
-        const QList<QRectF> places = {
-            QRectF(QPointF(c.x() + r + pad, c.y() - size.height() / 2), size),
-            QRectF(QPointF(c.x() - r - pad - size.width(), c.y() - size.height() / 2), size),
-            QRectF(QPointF(c.x() - size.width() / 2, c.y() - r - pad - size.height()), size),
-            QRectF(QPointF(c.x() - size.width() / 2, c.y() + r + pad), size)};
-        const auto free = std::find_if(places.begin(), places.end(), [&taken](const QRectF& box) {
-            return std::none_of(taken.begin(), taken.end(),
-                                [&box](const QRectF& t) { return t.intersects(box); });
-        });
-        if (free != places.end())
+        // Right, left, above, below the point, then a line further up or
+        // down: the first place inside the window that is free, of plots too
+        // if there is one.
+        QList<QRectF> places;
+        for (const double shift : {0.0, -1.0, 1.0, -2.0, 2.0}) {
+            const double dy = shift * (size.height() + pad);
+            places.append(QRectF(QPointF(c.x() + r + pad, c.y() - size.height() / 2 + dy), size));
+            places.append(
+                QRectF(QPointF(c.x() - r - pad - size.width(), c.y() - size.height() / 2 + dy), size));
+            if (shift == 0) {
+                places.append(
+                    QRectF(QPointF(c.x() - size.width() / 2, c.y() - r - pad - size.height()), size));
+                places.append(QRectF(QPointF(c.x() - size.width() / 2, c.y() + r + pad), size));
+            }
+        }
+        auto free =
+            std::find_if(places.begin(), places.end(), [&](const QRectF& b) { return isFree(b, true); });
+        if (free == places.end())
+            free =
+                std::find_if(places.begin(), places.end(), [&](const QRectF& b) { return isFree(b, false); });
+        if (free != places.end()) {
             p.label = *free;
-        else if (m.state != WarningMark::State::None)
-            p.label = places.first(); // a warning is shown even where it must overlap
+        } else if (m.state != WarningMark::State::None) {
+            // No room beside its point: the point stays a marker and its label
+            // goes to the window's edge, joined by a line. A warning is never
+            // left without its words.
+            QRectF edge(QPointF(area.right() - pad - size.width(), edgeY), size);
+            while (edge.bottom() < area.bottom() && !isFree(edge, false))
+                edge.translate(0, size.height() + pad);
+            if (edge.bottom() <= area.bottom() && edge.left() >= area.left()) {
+                p.label = edge;
+                p.atEdge = true;
+                edgeY = edge.bottom() + pad;
+            }
+        }
         if (!p.label.isEmpty())
             taken.append(p.label);
         placed.append(p);
@@ -124,6 +161,12 @@ void PaintWarnings(QPainter& painter, const QList<WarningPlacement>& placed, con
         painter.drawEllipse(p.point, r, r);
         if (p.label.isEmpty())
             continue;
+        if (p.atEdge) {
+            const QPointF end(p.label.left(), p.label.center().y());
+            painter.setPen(QPen(colour.darker(140), 1 * scale, Qt::DotLine));
+            painter.drawLine(p.point + (end - p.point) * (r / std::max(r, QLineF(p.point, end).length())),
+                             end);
+        }
         const bool quiet = m.state == WarningMark::State::None;
         QColor back = colour;
         back.setAlpha(quiet ? 150 : 225);

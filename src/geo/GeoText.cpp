@@ -110,8 +110,18 @@ QString FormatPosition(const GeoPoint& p)
 
 std::optional<GeoPoint> ParsePosition(const QString& text)
 {
+    PositionProblem problem = PositionProblem::None;
+    return ParsePosition(text, problem);
+}
+
+std::optional<GeoPoint> ParsePosition(const QString& text, PositionProblem& problem)
+{
+    problem = PositionProblem::Unreadable;
     const std::optional<QList<Token>> tokens = Tokens(text);
-    if (!tokens || tokens->isEmpty())
+    if (!tokens)
+        return std::nullopt;
+    problem = PositionProblem::Parts;
+    if (tokens->isEmpty())
         return std::nullopt;
     struct Part
     {
@@ -153,8 +163,15 @@ std::optional<GeoPoint> ParsePosition(const QString& text)
     if (anyLetter && (!isLat(parts[0].hemisphere) || isLat(parts[1].hemisphere)))
         return std::nullopt;
     const std::optional<double> lat = Value(parts[0].numbers, parts[0].hemisphere, 90);
-    const std::optional<double> lon = Value(parts[1].numbers, parts[1].hemisphere, 180);
-    if (!lat || !lon)
+    if (!lat) {
+        problem = PositionProblem::Latitude;
         return std::nullopt;
+    }
+    const std::optional<double> lon = Value(parts[1].numbers, parts[1].hemisphere, 180);
+    if (!lon) {
+        problem = PositionProblem::Longitude;
+        return std::nullopt;
+    }
+    problem = PositionProblem::None;
     return GeoPoint{*lat, *lon};
 }

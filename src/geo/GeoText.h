@@ -17,3 +17,13 @@ QString FormatPosition(const GeoPoint& p);
 // E007 52.3", "54.175, -7.872"); "O" (Ost) stands for east. Nothing when the
 // text is not one clear position.
 std::optional<GeoPoint> ParsePosition(const QString& text);
+
+// Why a text is no position, for the one who typed it.
+enum class PositionProblem {
+    None,
+    Unreadable, // a character no position has
+    Parts,      // not one latitude and one longitude
+    Latitude,   // beyond 90 degrees, or minutes or seconds of 60 and more
+    Longitude,  // beyond 180 degrees, or the same
+};
+std::optional<GeoPoint> ParsePosition(const QString& text, PositionProblem& problem);

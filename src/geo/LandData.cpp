@@ -103,7 +103,7 @@ bool ReadLayer(Reader& in, quint32& totalPoints, LandLayer& layer, QString& erro
         error = QStringLiteral("layer header cut off");
         return false;
     }
-    if (kind > 2 || units == 0 || cell == 0 || cell > 360 * units || west >= east || south >= north ||
+    if (kind > 3 || units == 0 || cell == 0 || cell > 360 * units || west >= east || south >= north ||
         std::abs(qint64(west)) > 180 * qint64(units) || std::abs(qint64(east)) > 180 * qint64(units) ||
         std::abs(qint64(south)) > 90 * qint64(units) || std::abs(qint64(north)) > 90 * qint64(units)) {
         error = QStringLiteral("layer header out of range");
@@ -334,9 +334,11 @@ bool IsLand(const LandData& land, double lat, double lon)
     if (!std::isfinite(lat) || !std::isfinite(lon))
         return false;
     lon = std::remainder(lon, 360.0); // -180..180
-    const LandLayer* detail = land.Layer(LandScale::Detail10m);
-    if (detail && detail->BoxDegrees().Contains({lat, lon}))
-        return detail->Contains(lat, lon);
+    for (const LandScale scale : {LandScale::HomeFull, LandScale::Detail10m}) {
+        const LandLayer* layer = land.Layer(scale);
+        if (layer && layer->BoxDegrees().Contains({lat, lon}))
+            return layer->Contains(lat, lon);
+    }
     const LandLayer* world = land.Layer(LandScale::World110m);
     return world && world->Contains(lat, lon);
 }

@@ -13,7 +13,10 @@
 
 // The coastlines beside the program ("chart/land.dat", made by
 // scripts/make-land-data; its format is in src/geo/README.md).
-enum class LandScale { World110m = 0, Overview50m = 1, Detail10m = 2 };
+// World: Natural Earth 1:110m everywhere. Inside the detailed box the
+// shoreline set at intermediate (overview) and high (detail) resolution, and
+// at full resolution in the home waters.
+enum class LandScale { World110m = 0, Overview50m = 1, Detail10m = 2, HomeFull = 3 };
 
 struct LandRing
 {
@@ -64,8 +67,9 @@ std::shared_ptr<const LandData> TheLandData();
 // Tests and tools name the file themselves; an empty path restores the default.
 void SetLandDataFile(const QString& path);
 
-// Whether the position lies on land: the 1:10m layer inside its box, the
-// world layer elsewhere. False when there are no coastlines to ask: callers
+// Whether the position lies on land, asked of the finest layer whose box holds
+// it: full resolution in the home waters, high in the detailed box, the world
+// layer elsewhere. False when there are no coastlines to ask: callers
 // that must tell "unknown" apart check TheLandData() first.
 bool IsLand(double lat, double lon);
 bool IsLand(const LandData& land, double lat, double lon);

@@ -31,6 +31,8 @@ QList<WarningMark> ChartMarks(const warnings::WarningBoard& board)
                          : WarnWord::StatusWord(state, row.Strength);
         if (state == Status::Warning && row.Mean)
             mark.level += QStringLiteral(", Bft ") + WarnWord::Figure(row.Mean, row.CutOff);
+        if (state == Status::Warning)
+            mark.gustBft = row.Gust;
         mark.mine = board.IsMine(row.Id);
         marks.append(mark);
     }

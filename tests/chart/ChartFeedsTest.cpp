@@ -1,9 +1,11 @@
 #include "chart/ChartFeeds.h"
+#include "chart/BulletinLayers.h"
 #include "chart/ShipPlots.h"
 #include "observations/ObservationBuilder.h"
 #include "observations/ObservationService.h"
 #include "platform/Clock.h"
 #include "support/Corpus.h"
+#include "support/TestFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,4 +127,25 @@ TEST(ChartFeedsTest, SourcesGiveRecentPlotsAndExportThoseAskedFor)
     EXPECT_TRUE(written.contains(plots[1].callSign.toLatin1()));
     EXPECT_FALSE(written.contains(plots[0].callSign.toLatin1()));
     SetClock(nullptr);
+}
+
+// The command line tool reads its layers with the land check of the store.
+TEST(ChartFeedsTest, BulletinLayersMarkAReportOnLand)
+{
+    const QByteArray text = "ZCZC 110\nSMDL01 EDZW 151200\nBBXX\n"
+                            "DBLK 15124 99562 10093 41598 62318 10058 20021 40132 52012=\n"
+                            "PHBT 15121 99541 10078 41798 40712 10245 20200 40205=\nNNNN\n";
+    const QDateTime received(QDate(2026, 9, 15), QTime(13, 0), Qt::UTC);
+    const auto land = LoadLandDataFile(RuntimeFile(QStringLiteral("chart/land.dat"))).data;
+    ASSERT_TRUE(land);
+    const BulletinLayers checked = ReadBulletinLayers({{text, received}}, land);
+    ASSERT_EQ(checked.plots.size(), 2u);
+    for (const StationPlot& plot : checked.plots) {
+        const bool inland = plot.callSign == QStringLiteral("DBLK"); // Jutland; PHBT lies off Heligoland
+        EXPECT_EQ(plot.flags.contains(QStringLiteral("position_on_land")), inland)
+            << plot.callSign.toStdString();
+    }
+    const BulletinLayers unchecked = ReadBulletinLayers({{text, received}});
+    for (const StationPlot& plot : unchecked.plots)
+        EXPECT_FALSE(plot.flags.contains(QStringLiteral("position_on_land")));
 }

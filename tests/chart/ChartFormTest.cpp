@@ -1,6 +1,8 @@
 #include "chart/ChartForm.h"
 #include "MiniShipReader.h"
+#include "chart/ChartOutput.h"
 #include "chart/ChartView.h"
+#include "geo/GeoText.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "support/GlobalState.h"
@@ -17,8 +19,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTest>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -162,20 +167,40 @@ TEST_F(ChartFormTest, TheAgeFilterFollowsTheClock)
 TEST_F(ChartFormTest, OwnPositionIsEnteredCheckedAndKept)
 {
     QString answer;
-    SetModalHook([&answer](QDialog& dialog) {
+    QStringList offered; // what the dialog showed each time it opened
+    SetModalHook([&answer, &offered](QDialog& dialog) {
         auto* input = qobject_cast<QInputDialog*>(&dialog);
         if (!input)
             return int(QDialog::Rejected);
+        offered.append(input->textValue());
+        if (offered.size() > 1 && offered.last() == answer)
+            return int(QDialog::Rejected); // shown again with the text typed: give up
         input->setTextValue(answer);
         return int(QDialog::Accepted);
     });
     {
         TChartForm form;
-        answer = QStringLiteral("somewhere at sea");
-        form.OwnPositionMenuItemClick();
-        EXPECT_FALSE(form.Scene.OwnPosition());
-        ASSERT_EQ(boxes_.size(), 1);
-        EXPECT_TRUE(boxes_[0].contains(QStringLiteral("somewhere at sea")));
+        struct Case
+        {
+            const char* typed;
+            const char* why;
+        };
+        const Case cases[] = {{"somewhere at sea", "Chart.PositionUnreadable"},
+                              {"54 10.5N", "Chart.PositionParts"},
+                              {"94 10.5N 7 52.3E", "Chart.PositionLatitude"},
+                              {"54 10.5N 7 62.3E", "Chart.PositionLongitude"}};
+        for (const Case& c : cases) {
+            answer = QString::fromUtf8(c.typed);
+            offered.clear();
+            boxes_.clear();
+            form.OwnPositionMenuItemClick();
+            EXPECT_FALSE(form.Scene.OwnPosition()) << c.typed;
+            ASSERT_EQ(boxes_.size(), 1) << c.typed;
+            EXPECT_TRUE(boxes_[0].contains(answer)) << c.typed;
+            EXPECT_TRUE(boxes_[0].contains(Translate(QLatin1String(c.why)))) << c.typed;
+            ASSERT_EQ(offered.size(), 2) << c.typed;
+            EXPECT_EQ(offered[1], answer) << c.typed << ": the text typed is kept";
+        }
 
         answer = QStringLiteral("54 10.5N 7 52.3E");
         form.OwnPositionMenuItemClick();
@@ -281,5 +306,135 @@ TEST_F(ChartFormTest, CaptionsInEveryLanguage)
             EXPECT_FALSE(a->text().isEmpty()) << language;
         EXPECT_FALSE(form.AgeBox->itemText(0).contains(QStringLiteral("%1"))) << language;
         EXPECT_FALSE(form.ForecastTime->text().isEmpty()) << language;
+    }
+}
+
+TEST_F(ChartFormTest, NotForNavigationOnTheWindowThePngAndThePdfInTheLanguageShown)
+{
+    TempFolder folder;
+    TChartForm form(Sources({}));
+    form.resize(800, 600);
+    form.show();
+    const QRect corner(0, form.View->height() - 40, 260, 40);
+    ChartScene::Options bare;
+    bare.notice = false;
+    const QImage without =
+        RenderChartImage(form.Scene, form.View->Frame(), form.View->size(), bare).copy(corner);
+    QList<QImage> corners;
+    for (const char* language : {"English", "Deutsch"}) {
+        Localize->SetLanguage(QLatin1String(language) + QStringLiteral(".trf"));
+        Localize->LoadLanguage();
+        form.UpdateCaptions();
+        const QString png = folder.FilePath(QLatin1String(language) + QStringLiteral(".png"));
+        ASSERT_TRUE(form.SavePng(png));
+        const QImage shown = QImage(png).convertToFormat(QImage::Format_RGB32).copy(corner);
+        EXPECT_NE(shown, without) << language << ": the PNG says nothing";
+        const QImage window = form.View->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(corner);
+        EXPECT_EQ(window, shown) << language << ": the window differs from its PNG";
+        corners.append(shown);
+
+        const QString pdf = folder.FilePath(QLatin1String(language) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(form.SavePdf(pdf));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            continue;
+        QProcess process;
+        process.start(pdftotext, {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(text.contains(Translate(QStringLiteral("Chart.NotForNavigation"))))
+            << language << ": " << text.toStdString();
+    }
+    EXPECT_NE(corners[0], corners[1]) << "the notice does not follow the language";
+}
+
+TEST_F(ChartFormTest, AnOldForecastIsMarkedThenHiddenAndPrintoutsNameTheTimeShown)
+{
+    // Clock at 27.09. 14:00; steps at 12:00 and 18:00.
+    auto step = [](int hour, int bft) {
+        ForecastStep s;
+        s.timeUtc = QDateTime(QDate(2026, 9, 27), QTime(hour, 0), Qt::UTC);
+        s.when = QStringLiteral("SO 27. %1Z").arg(hour);
+        s.meanBft = bft;
+        return s;
+    };
+    ForecastSet set;
+    set.heading = QStringLiteral("FQEW57 EDZW 270000");
+    set.issuedUtc = QDateTime(QDate(2026, 9, 27), QTime(0, 0), Qt::UTC);
+    set.points = {{QStringLiteral("NORDSEE-MITTE"), {55.0, 4.0}, {step(12, 5), step(18, 8)}}};
+    ChartSources sources;
+    sources.forecast = [set] { return set; };
+    TChartForm form(sources);
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({55.0, 4.0}, 10);
+    form.ForecastSlider->setValue(1);
+    EXPECT_EQ(form.Scene.ForecastState(), ForecastAge::Current);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    TempFolder folder;
+    if (!pdftotext.isEmpty()) {
+        ASSERT_TRUE(form.SavePdf(folder.FilePath(QStringLiteral("chart.pdf"))));
+        QProcess process;
+        process.start(pdftotext, {folder.FilePath(QStringLiteral("chart.pdf")), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Forecast: 27.09. 18:00 UTC"))) << text.toStdString();
+    }
+
+    auto diskColour = [&form] {
+        const QImage image = form.View->grab().toImage();
+        return QColor(image.pixel((form.View->Frame().ToPixel(55.0, 4.0) + QPointF(6, 0)).toPoint()));
+    };
+    EXPECT_EQ(diskColour(), BeaufortColour(8));
+    // A day later it is past its last step: still drawn, marked with its age.
+    clock_.Advance(qint64(20) * 3600 * 1000);
+    form.Refresh();
+    EXPECT_EQ(form.Scene.ForecastState(), ForecastAge::Outdated);
+    EXPECT_TRUE(form.ForecastTime->text().contains(Translate(QStringLiteral("Chart.ForecastPast"))));
+    EXPECT_EQ(diskColour(), BeaufortColour(8));
+    // Beyond the limit it is not drawn at all, and the slider's label says why.
+    clock_.Advance(qint64(24) * 3600 * 1000);
+    form.Refresh();
+    EXPECT_EQ(form.Scene.ForecastState(), ForecastAge::Hidden);
+    EXPECT_NE(diskColour(), BeaufortColour(8));
+    EXPECT_TRUE(form.ForecastTime->text().contains(QStringLiteral("24")));
+}
+
+TEST_F(ChartFormTest, TheCursorReadoutFollowsKeyboardPans)
+{
+    TChartForm form;
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({55, 5}, 12);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 150), form.View->mapToGlobal(QPointF(200, 150)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.View, &move);
+    const QString before = form.PositionPanel->text();
+    ASSERT_FALSE(before.isEmpty());
+    QTest::keyClick(form.View, Qt::Key_Right);
+    const QString after = form.PositionPanel->text();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, FormatPosition(form.View->Frame().ToGeo(QPointF(200, 150))));
+}
+
+TEST_F(ChartFormTest, EveryControlShowsAtTheDefaultSizeInEveryLanguage)
+{
+    TChartForm form; // its own default size
+    form.show();
+    for (const char* language : {"English", "Deutsch", "Espanol", "Francais", "Nederlands"}) {
+        Localize->SetLanguage(QLatin1String(language) + QStringLiteral(".trf"));
+        Localize->LoadLanguage();
+        form.UpdateCaptions();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (QToolBar* bar : {form.ToolBar, form.ForecastBar}) {
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QWidget* w = bar->widgetForAction(a);
+                EXPECT_TRUE(w && w->isVisible())
+                    << language << ": " << a->text().toStdString() << " hides behind the overflow arrow";
+            }
+        }
     }
 }

@@ -2,11 +2,13 @@
 #include "chart/ChartOutput.h"
 #include "chart/ChartStyle.h"
 #include "chart/ChartView.h"
+#include "chart/LandTiles.h"
 #include "support/TestFolders.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@ ChartScene::Options LandOnly()
 {
     ChartScene::Options options;
     options.graticule = false;
+    options.notice = false;
+    options.scaleBar = false;
     return options;
 }
 
@@ -85,6 +89,61 @@ TEST(ChartRenderTest, TheWindowsTilesShowTheSame)
         }
     }
     EXPECT_GT(view.Tiles().Rendered(), 0);
+}
+
+TEST(ChartRenderTest, TheHomeWatersAtTheScaleASkipperUses)
+{
+    // Islands the coarser sets leave out or misplace, lakes they fill, at
+    // the zoom steps a skipper uses near the coast.
+    const Place places[] = {
+        {54.183, 7.898, false, "Heligoland's roadstead"},
+        {54.186, 7.914, true, "Duene"},
+        {54.570, 8.557, true, "Hooge"},
+        {54.990, 10.600, true, "Taasinge"},
+        {52.750, 5.400, false, "IJsselmeer"},
+        {54.430, 8.700, false, "Wadden Sea, Heverstrom"},
+    };
+    ChartScene scene(Land());
+    scene.layers.ships = scene.layers.points = scene.layers.warnings = false;
+    ChartView view(scene);
+    view.resize(400, 300);
+    for (const int zoom : {18, ChartView::kMaxZoom}) {
+        for (const Place& place : places) {
+            view.SetView({place.lat, place.lon}, zoom);
+            const QImage image = view.grab().toImage();
+            const QPointF at = view.Frame().ToPixel(place.lat, place.lon);
+            EXPECT_EQ(At(image, at), place.land ? ChartStyle::Land : ChartStyle::Sea)
+                << place.where << " at zoom " << zoom;
+        }
+    }
+}
+
+TEST(ChartRenderTest, TheTileCacheCountsBytesAtEveryPixelRatio)
+{
+    const LandPainter land(Land());
+    const qint64 budget = 8LL * LandTiles::kTileSize * LandTiles::kTileSize * 4; // eight tiles at ratio 1
+    LandTiles tiles(land, budget);
+    QImage target(1024, 768, QImage::Format_RGB32); // twelve tiles
+    QPainter painter(&target);
+    tiles.Draw(painter, 6, ChartView::ScaleOf(6), QPoint(0, 0), target.size(), 1.0);
+    EXPECT_LE(tiles.Bytes(), budget);
+    EXPECT_EQ(tiles.Count(), 8);
+    tiles.Draw(painter, 6, ChartView::ScaleOf(6), QPoint(0, 0), target.size(), 2.0);
+    EXPECT_LE(tiles.Bytes(), budget);
+    EXPECT_EQ(tiles.Count(), 2); // four times the bytes each
+    EXPECT_EQ(tiles.Rendered(), 24);
+}
+
+TEST(ChartRenderTest, TheDistanceScaleIsARoundNumberOfMiles)
+{
+    struct Case
+    {
+        double pixelsPerMile, maxPixels, miles;
+    };
+    const Case cases[] = {{10, 120, 10},     {1, 120, 100},   {0.3, 120, 200}, {50, 120, 2},
+                          {0.02, 120, 5000}, {400, 120, 0.2}, {0, 120, 0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ScaleBarMiles(c.pixelsPerMile, c.maxPixels), c.miles) << c.pixelsPerMile;
 }
 
 TEST(ChartRenderTest, LandBeyondTheAntimeridianIsDrawnWhereItLies)

@@ -1,9 +1,15 @@
+#include "../warnings/Wodl45Maker.h"
 #include "chart/ChartStyle.h"
+#include "chart/ForecastLayer.h"
+#include "chart/WarningLayer.h"
 #include "geo/Mercator.h"
 #include "support/TestFolders.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +57,7 @@ TEST(ChartToolTest, DrawsTheBoxFillingTheImage)
                                  QStringLiteral("--layers"), QStringLiteral("ships,points,warnings")});
     ASSERT_EQ(sea.status, 0) << sea.err.toStdString();
     const QImage empty(png);
-    for (int y = 0; y < 50; ++y)
+    for (int y = 0; y < 20; ++y) // above the notice and the scale along the bottom
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(QColor(empty.pixel(x, y)), ChartStyle::Sea) << x << "," << y;
 }
@@ -91,6 +97,12 @@ TEST(ChartToolTest, RefusesWhatItCannotDo)
           QStringLiteral("99999x10"), QStringLiteral("-o"), png},
          2,
          "too large"},
+        {{QStringLiteral("--bbox"), QStringLiteral("-10,50,10,60"), QStringLiteral("--size"),
+          QStringLiteral("16384x16384"), QStringLiteral("-o"), png},
+         2,
+         "a gigabyte of image"},
+        {good + QStringList{QStringLiteral("--time"), QStringLiteral("tomorrow")}, 2,
+         "a time it cannot read"},
         {good + QStringList{QStringLiteral("--layers"), QStringLiteral("land,tides")}, 2, "an unknown layer"},
         {good + QStringList{QStringLiteral("--frobnicate")}, 2, "an unknown option"},
         {good + QStringList{folder.FilePath(QStringLiteral("missing.txt"))}, 1,
@@ -107,4 +119,75 @@ TEST(ChartToolTest, RefusesWhatItCannotDo)
     }
     EXPECT_FALSE(folder.Exists(QStringLiteral("chart.png")));
     EXPECT_EQ(RunTool({QStringLiteral("--help")}).status, 0);
+}
+
+namespace {
+void WriteFile(const QString& path, const QByteArray& bytes, const QDateTime& modifiedUtc)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modifiedUtc, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+TEST(ChartToolTest, DrawsTheWarningsOfAWodl45Given)
+{
+    TempFolder folder;
+    const QString png = folder.FilePath(QStringLiteral("chart.png"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Wodl45Situation gale;
+    gale.HeadingUtc = now.addSecs(-600);
+    gale.GermanBight = "SW 8.";
+    const QString wodl45 = folder.FilePath(QStringLiteral("wodl45.txt"));
+    WriteFile(wodl45, MakeWodl45(gale), now);
+    const GeoBox box{2, 52, 16, 58};
+    const ToolRun run =
+        RunTool({QStringLiteral("--bbox"), QStringLiteral("2,52,16,58"), QStringLiteral("--size"),
+                 QStringLiteral("700x500"), QStringLiteral("-o"), png, wodl45});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage image(png);
+    const MapFrame frame = MapFrame::FillingBox(box, QSizeF(700, 500));
+    WarningMark mark;
+    mark.state = WarningMark::State::Warning;
+    mark.severity = 2;
+    EXPECT_EQ(QColor(image.pixel(frame.ToPixel(54.5, 7.5).toPoint())), WarningColour(mark))
+        << "the German Bight's gale is not drawn";
+}
+
+TEST(ChartToolTest, DrawsThePointForecastAtTheTimeAsked)
+{
+    TempFolder folder;
+    const QString png = folder.FilePath(QStringLiteral("chart.png"));
+    const QString forecast = folder.FilePath(QStringLiteral("fqew57.txt"));
+    WriteFile(forecast,
+              "ZCZC 101\nFQEW57 EDZW 220000\n22.01.26, 00 UTC:\n\n"
+              "WESTL.BRETAGNE (48.1N   5.9W) WT: 12 C\n"
+              "DO 22. 00Z: W-NW   6-7     9   3.5 M SH     //\n"
+              "DO 22. 06Z: NW       6         3  M        //\n"
+              "DO 22. 12Z: N-NW     5   7-8   2  M RAIN   //\n"
+              "NNNN\n",
+              QDateTime(QDate(2026, 1, 22), QTime(1, 0), QTimeZone::utc()));
+    const GeoBox box{-10, 45, 0, 51};
+    const MapFrame frame = MapFrame::FillingBox(box, QSizeF(500, 400));
+    auto colourAt = [&](const QString& time) {
+        const ToolRun run =
+            RunTool({QStringLiteral("--bbox"), QStringLiteral("-10,45,0,51"), QStringLiteral("--size"),
+                     QStringLiteral("500x400"), QStringLiteral("-o"), png, QStringLiteral("--layers"),
+                     QStringLiteral("points"), QStringLiteral("--time"), time, forecast});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        // Inside the disk, beside the figure in its middle.
+        return QColor(QImage(png).pixel((frame.ToPixel(48.1, -5.9) + QPointF(6, 0)).toPoint()));
+    };
+    EXPECT_EQ(colourAt(QStringLiteral("2026-01-22T00:00")), BeaufortColour(7));
+    EXPECT_EQ(colourAt(QStringLiteral("2026-01-22T12:00Z")), BeaufortColour(5));
+
+    const ToolRun missing =
+        RunTool({QStringLiteral("--bbox"), QStringLiteral("-10,45,0,51"), QStringLiteral("--size"),
+                 QStringLiteral("50x40"), QStringLiteral("-o"), png, QStringLiteral("--time"),
+                 QStringLiteral("2026-01-25T00:00"), forecast});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains("2026-01-22T06:00")) << missing.err.toStdString();
 }

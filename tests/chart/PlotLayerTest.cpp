@@ -178,3 +178,80 @@ TEST(PlotLayerTest, CorpusReportsInsideTheBoxAreDrawnAndOthersNot)
     EXPECT_GE(inside, 15);
     EXPECT_GE(outside, 5);
 }
+
+TEST(PlotLayerTest, TracksAreCutToTheView)
+{
+    // At a detailed zoom a track's far ends lie millions of pixels away; only
+    // the parts in view are drawn.
+    const QRectF view(0, 0, 800, 600);
+    struct Case
+    {
+        QPolygonF line;
+        QList<QPolygonF> parts;
+        const char* what;
+    };
+    const Case cases[] = {
+        {QPolygonF({{10, 10}, {100, 100}, {200, 50}}),
+         {QPolygonF({{10, 10}, {100, 100}, {200, 50}})},
+         "inside"},
+        {QPolygonF({{-3e6, 300}, {400, 300}, {400, 4e6}}),
+         {QPolygonF({{0, 300}, {400, 300}, {400, 600}})},
+         "from far away and back out"},
+        {QPolygonF({{100, 100}, {100, -5e6}, {700, -5e6}, {700, 100}}),
+         {QPolygonF({{100, 100}, {100, 0}}), QPolygonF({{700, 0}, {700, 100}})},
+         "out and in again"},
+        {QPolygonF({{-100, -100}, {-100, 900}}), {}, "beside the view"},
+    };
+    for (const Case& c : cases) {
+        const QList<QPolygonF> parts = ClipPolyline(c.line, view);
+        ASSERT_EQ(parts.size(), c.parts.size()) << c.what;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            ASSERT_EQ(parts[i].size(), c.parts[i].size()) << c.what;
+            for (qsizetype k = 0; k < parts[i].size(); ++k)
+                EXPECT_LT(QLineF(parts[i][k], c.parts[i][k]).length(), 1e-3) << c.what << " point " << k;
+        }
+    }
+}
+
+TEST(PlotLayerTest, WarningLabelsStayInTheWindowApartAndOffThePlots)
+{
+    const QRectF area(0, 0, 400, 300);
+    const MapFrame frame = MapFrame::FillingBox(GeoBox{0, 50, 10, 58}, area.size());
+    QList<WarningMark> marks;
+    auto mark = [](double lat, double lon, const QString& name) {
+        WarningMark m;
+        m.name = name;
+        m.position = {lat, lon};
+        m.state = WarningMark::State::Warning;
+        m.severity = 2;
+        m.level = QStringLiteral("Gale, Bft 8");
+        return m;
+    };
+    // A crowd of warned areas, one at the window's right edge, one alone with
+    // a ship plot where its label would go first.
+    for (int i = 0; i < 12; ++i)
+        marks.append(mark(54 + (i % 4) * 0.1, 5 + (i / 4) * 0.15, QStringLiteral("Area %1").arg(i)));
+    marks.append(mark(55, 9.95, QStringLiteral("Edge")));
+    marks.append(mark(51, 3, QStringLiteral("Alone")));
+    marks.last().gustBft = 10;
+    const QPointF alone = frame.ToPixel(51, 3);
+    const QList<QRectF> plots = {QRectF(alone + QPointF(8, -15), QSizeF(60, 30))};
+    const QList<WarningPlacement> placed =
+        PlaceWarnings(frame, area, marks, ChartStyle::SmallFont(), 1.0, plots);
+    ASSERT_EQ(placed.size(), marks.size());
+    for (const WarningPlacement& p : placed) {
+        const std::string name = marks[p.index].name.toStdString();
+        ASSERT_FALSE(p.label.isEmpty()) << name << ": a warning without its words";
+        EXPECT_TRUE(area.contains(p.label)) << name << " leaves the window";
+        for (const WarningPlacement& q : placed) {
+            if (q.index != p.index) {
+                EXPECT_FALSE(p.label.intersects(q.label))
+                    << name << " covers " << marks[q.index].name.toStdString();
+            }
+        }
+        if (marks[p.index].name == QStringLiteral("Alone")) {
+            EXPECT_FALSE(p.label.intersects(plots.first())) << "the label covers a plot though there is room";
+            EXPECT_TRUE(p.text.endsWith(QStringLiteral(", gusts 10"))) << p.text.toStdString();
+        }
+    }
+}

@@ -2,8 +2,12 @@
 #include "support/TestFolders.h"
 
 #include <QFile>
+#include <QPointF>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QByteArray RealFile()
@@ -46,28 +50,38 @@ QByteArray TinyFile(const QList<QList<QPoint>>& rings, QByteArray magic = "NLND"
 }
 } // namespace
 
-TEST(LandDataTest, RealFileHasThreeLayersOfTheExpectedSize)
+TEST(LandDataTest, RealFileHasFourLayersOfTheExpectedSize)
 {
     const QByteArray bytes = RealFile();
     ASSERT_FALSE(bytes.isEmpty()) << "chart/land.dat missing beside the tests";
-    EXPECT_LT(bytes.size(), 600 * 1024); // hundreds of kB, not MB
+    EXPECT_LT(bytes.size(), 10 * 1024 * 1024);
     const LandReadResult result = ReadLandData(bytes);
     ASSERT_TRUE(result.data) << result.error.toStdString();
     EXPECT_TRUE(result.data->source.contains(QStringLiteral("Natural Earth")));
+    EXPECT_TRUE(result.data->source.contains(QStringLiteral("GSHHG")));
+    const LandLayer* home = result.data->Layer(LandScale::HomeFull);
     const LandLayer* detail = result.data->Layer(LandScale::Detail10m);
     const LandLayer* overview = result.data->Layer(LandScale::Overview50m);
     const LandLayer* world = result.data->Layer(LandScale::World110m);
-    ASSERT_TRUE(detail && overview && world);
+    ASSERT_TRUE(home && detail && overview && world);
     const GeoBox box = detail->BoxDegrees();
     EXPECT_EQ(box.west, -45);
     EXPECT_EQ(box.south, 25);
     EXPECT_EQ(box.east, 45);
     EXPECT_EQ(box.north, 75);
-    size_t detailPoints = 0;
-    for (const LandRing& r : detail->rings)
-        detailPoints += r.points.size();
-    EXPECT_GT(detailPoints, 50000u);
-    EXPECT_GT(detailPoints, 5 * overview->rings.size());
+    const GeoBox homeBox = home->BoxDegrees();
+    EXPECT_LE(homeBox.west, -5);
+    EXPECT_LE(homeBox.south, 48);
+    EXPECT_GE(homeBox.east, 31);
+    EXPECT_GE(homeBox.north, 66);
+    auto points = [](const LandLayer& layer) {
+        size_t n = 0;
+        for (const LandRing& r : layer.rings)
+            n += r.points.size();
+        return n;
+    };
+    EXPECT_GT(points(*detail), 5 * points(*overview));
+    EXPECT_GT(points(*home), 500000u);
 }
 
 TEST(LandDataTest, LandAndSeaWhereTheyAre)
@@ -87,7 +101,6 @@ TEST(LandDataTest, LandAndSeaWhereTheyAre)
         {68, 0, false, "Norwegian Sea (the false band of an unsplit Eurasia ring crosses here)"},
         {55, 3, false, "North Sea"},
         {45.5, -5, false, "Bay of Biscay"},
-        {54.18, 7.89, false, "beside Heligoland"},
         {60.2, 11, true, "Norway, inland"},
         {40.4, -3.7, true, "Madrid, inside the box"},
         {-25, 135, true, "Australia, the world layer"},
@@ -96,9 +109,135 @@ TEST(LandDataTest, LandAndSeaWhereTheyAre)
         {71.25, 180.5, true, "Wrangel Island, the same place written east"},
         {72, -170, false, "Chukchi Sea"},
         {-80, 0, true, "Antarctica, the ring around the pole"},
+        // Near the coast of the home waters, at the scale a skipper uses.
+        {54.182, 7.885, true, "Heligoland"},
+        {54.186, 7.914, true, "Duene"},
+        {54.183, 7.898, false, "Heligoland's roadstead between the two"},
+        {54.18, 7.86, false, "beside Heligoland"},
+        {54.570, 8.557, true, "Hooge"},
+        {54.638, 8.600, true, "Langeness"},
+        {53.916, 8.499, true, "Neuwerk"},
+        {54.056, 8.677, true, "Trischen"},
+        {55.880, 11.150, true, "Sejeroe"},
+        {54.990, 10.600, true, "Taasinge"},
+        {55.045, 10.680, true, "Thuroe"},
+        {54.902, 10.623, true, "Strynoe"},
+        {54.968, 10.425, true, "Drejoe"},
+        {55.043, 10.166, true, "Lyoe"},
+        {52.750, 5.400, false, "IJsselmeer, a lake"},
+        {52.900, 5.300, false, "IJsselmeer, north"},
+        {52.500, 5.200, false, "Markermeer"},
+        {53.150, 5.300, false, "Wadden Sea off Harlingen"},
+        {54.530, 8.750, false, "Wadden Sea by Nordstrand"},
+        {54.430, 8.700, false, "Wadden Sea, Heverstrom"},
+        {61.100, 6.500, false, "Sognefjord"},
+        {59.450, 10.570, false, "Oslofjord"},
+        {59.660, 10.590, true, "beside the Oslofjord"},
+        {55.620, 8.400, true, "Jutland by Esbjerg"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsLand(land, c.lat, c.lon), c.land) << c.where;
+}
+
+namespace {
+struct Shore
+{
+    QString name;
+    std::vector<std::vector<QPointF>> lines; // x longitude, y latitude in degrees
+    GeoBox box;
+};
+
+Shore ReadShore(const QString& name)
+{
+    Shore shore{name, {}, {}};
+    QFile file(QStringLiteral(NIMBOLO_TEST_DATA "/geo/gshhg-%1.txt").arg(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return shore;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('#')) {
+            // "# ... around west/east/south/north, dumped from ..."
+            const QList<QByteArray> words = QByteArray(line).replace(',', " ").split(' ');
+            for (const QByteArray& w : words) {
+                const QList<QByteArray> v = w.split('/');
+                if (v.size() == 4 && !shore.box.IsValid())
+                    shore.box = {v[0].toDouble(), v[2].toDouble(), v[1].toDouble(), v[3].toDouble()};
+            }
+        } else if (line.startsWith('>')) {
+            shore.lines.emplace_back();
+        } else if (!line.isEmpty() && !shore.lines.empty()) {
+            const QList<QByteArray> v = line.simplified().split(' ');
+            shore.lines.back().emplace_back(v[0].toDouble(), v[1].toDouble());
+        }
+    }
+    return shore;
+}
+
+// Nautical miles from p to the segment a-b, on a plane local to p.
+double MilesToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double k = std::cos(p.y() * 3.14159265358979 / 180);
+    const QPointF pa((a.x() - p.x()) * k * 60, (a.y() - p.y()) * 60);
+    const QPointF pb((b.x() - p.x()) * k * 60, (b.y() - p.y()) * 60);
+    const QPointF d = pb - pa;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(-QPointF::dotProduct(pa, d) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = pa + t * d;
+    return std::hypot(q.x(), q.y());
+}
+
+double MilesToLines(const QPointF& p, const std::vector<std::vector<QPointF>>& lines)
+{
+    double best = 1e9;
+    for (const auto& line : lines)
+        for (size_t i = 1; i < line.size(); ++i)
+            best = std::min(best, MilesToSegment(p, line[i - 1], line[i]));
+    return best;
+}
+} // namespace
+
+TEST(LandDataTest, DrawnCoastStaysWithinATenthOfAMileOfTheShoreLine)
+{
+    // Shore lines of the full resolution set around Heligoland, Thuroe and
+    // Hooge against the coast the chart draws from the home waters' layer,
+    // both ways: nothing drawn off the shore, no shore left undrawn.
+    const LandReadResult result = ReadLandData(RealFile());
+    ASSERT_TRUE(result.data);
+    const LandLayer* home = result.data->Layer(LandScale::HomeFull);
+    ASSERT_TRUE(home);
+    const double u = home->unitsPerDegree;
+    for (const char* name : {"helgoland", "thuroe", "hooge"}) {
+        const Shore shore = ReadShore(QString::fromLatin1(name));
+        ASSERT_FALSE(shore.lines.empty()) << name;
+        ASSERT_TRUE(shore.box.IsValid()) << name;
+        std::vector<std::vector<QPointF>> drawn;
+        for (const LandRing& ring : home->rings) {
+            const size_t n = ring.points.size();
+            for (size_t i = 0; i < n; ++i) {
+                const QPoint& a = ring.points[i];
+                const QPoint& b = ring.points[(i + 1) % n];
+                if (home->IsCutEdge(a, b))
+                    continue;
+                const QPointF pa(a.x() / u, a.y() / u), pb(b.x() / u, b.y() / u);
+                if (shore.box.Contains({pa.y(), pa.x()}) || shore.box.Contains({pb.y(), pb.x()}))
+                    drawn.push_back({pa, pb});
+            }
+        }
+        ASSERT_GT(drawn.size(), 20u) << name;
+        double worstDrawn = 0, worstShore = 0;
+        for (const auto& edge : drawn)
+            for (const QPointF& p : edge)
+                if (shore.box.Contains({p.y(), p.x()}))
+                    worstDrawn = std::max(worstDrawn, MilesToLines(p, shore.lines));
+        // The dump reaches beyond the box (its clipping adds edges there): the
+        // shore inside the box is what is compared.
+        for (const auto& line : shore.lines)
+            for (const QPointF& p : line)
+                if (shore.box.Contains({p.y(), p.x()}))
+                    worstShore = std::max(worstShore, MilesToLines(p, drawn));
+        EXPECT_LT(worstDrawn, 0.1) << name << ": a drawn coast off the shore line";
+        EXPECT_LT(worstShore, 0.1) << name << ": a shore line left undrawn";
+    }
 }
 
 TEST(LandDataTest, NoLandBandAlongAnyLatitudeOfTheNorwegianSea)
