@@ -283,3 +283,9 @@ TEST_F(ChartFormTest, CaptionsInEveryLanguage)
         EXPECT_FALSE(form.ForecastTime->text().isEmpty()) << language;
     }
 }
+
+TEST_F(ChartFormTest, TheForecastTimeIsPlainText)
+{
+    TChartForm form;
+    EXPECT_EQ(form.ForecastTime->textFormat(), Qt::PlainText);
+}
