@@ -5,6 +5,7 @@
 #include "app/TerminationSignals.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "receiver/D2XXUnit.h"
 #include "receiver/UsbDriver.h"
 
 #include <QApplication>
