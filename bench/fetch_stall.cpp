@@ -1,8 +1,10 @@
-// A new message arriving, in real time, through the main window and the
-// simulated receiver paced at the line's rate: how long the event loop stalls
+// A new message arriving, in real time, through the whole program (built by
+// its composition root, every window open and every listener installed) and
+// the simulated receiver paced at the line's rate: how long the event loop stalls
 // at most while the message is fetched (from the receiver's "1" to the filed
 // message), and how long that takes. Prints one line per run and the worst
 // and median figures.
+#include "app/Composition.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
@@ -117,13 +119,15 @@ int main(int argc, char** argv)
     SetClock(&clock);
     SetUsbDriver(&watch);
 
-    MainFormOptions options;
+    CompositionOptions options;
     options.ProgramFolder = folder.path() + QLatin1Char('/');
     options.PollIntervalMs = 24 * 3600 * 1000; // ticks come from here
+    options.TellOnStandardError = [] { return true; };
     qint64 filedNs = -1;
-    options.FiledListeners.push_back([&](const FiledMessage&) { filedNs = timer.nsecsElapsed(); });
-    TMainForm form(options);
-    form.show();
+    options.ExtraFiledListeners.push_back([&](const FiledMessage&) { filedNs = timer.nsecsElapsed(); });
+    Composition program(options);
+    program.OpenEveryWindow();
+    TMainForm& form = program.MainWindow();
     form.TickerTimerTimer(); // the receiver arrives; its empty memory is read
 
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;

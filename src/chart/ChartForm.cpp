@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "translation/Localize.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/PlainText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -172,6 +173,7 @@ void TChartForm::CreateToolBar()
     ForecastSlider->setTickPosition(QSlider::TicksBelow);
     ForecastTime = new QLabel(ForecastBar);
     ForecastTime->setObjectName(QStringLiteral("ForecastTime"));
+    MakePlain(ForecastTime);
     ForecastTime->setMinimumWidth(150);
     ForecastBar->addWidget(ForecastLabel);
     ForecastBar->addWidget(ForecastSlider);

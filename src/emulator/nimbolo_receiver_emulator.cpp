@@ -3,13 +3,14 @@
 // port. Bytes from the terminal go to the model as commands, its replies go
 // back at the line's pace, in real time.
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -42,53 +43,96 @@ bool WriteAll(int fd, const quint8* data, size_t size)
     }
     return true;
 }
+
+const char kUsage[] =
+    "Usage: nimbolo-receiver-emulator [--demo-folder FOLDER] [--firmware BYTE] [--quiet-air]\n"
+    "                                 [--reception FILE@START+DURATION]...\n"
+    "Serves a simulated Nimbolo receiver on a pseudo terminal and prints the terminal's\n"
+    "path on standard output. Run the program against it with: nimbolo --port PATH\n"
+    "It runs until it gets SIGINT, SIGTERM or SIGHUP.\n"
+    "\n"
+    "  -d, --demo-folder FOLDER  the bulletins that fill the receiver's memory\n"
+    "                            (default: demo/ beside the program)\n"
+    "      --firmware BYTE       the firmware version the receiver reports, 0 to 255\n"
+    "                            (default 22)\n"
+    "      --quiet-air           no demo broadcasts: nothing new arrives by itself\n"
+    "      --reception FILE@START+DURATION\n"
+    "                            a bulletin heard from the air, starting START ms from\n"
+    "                            now and lasting DURATION ms; may be given more than once\n"
+    "  -h, --help                this text\n"
+    "      --version             the version\n"
+    "\n"
+    "Exit status: 0 when ended by a signal; 2 on a usage error, a file or folder that\n"
+    "cannot be read, or when no pseudo terminal could be opened.\n";
+
+const CommandLineTool kTool("nimbolo-receiver-emulator");
+
+// A whole number from low to high, nothing else.
+bool ParseNumber(const QString& text, qint64 low, qint64 high, qint64& value)
+{
+    bool ok = false;
+    value = text.toLongLong(&ok);
+    return ok && !text.startsWith(QLatin1Char('+')) && value >= low && value <= high;
+}
+
+struct Reception
+{
+    QByteArray text;
+    qint64 startMs = 0;
+    qint64 durationMs = 0;
+};
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("nimbolo-receiver-emulator"));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Serves a simulated Nimbolo receiver on a pseudo-terminal and prints its path.\n"
-                       "Run the program against it with: nimbolo --port PATH"));
-    parser.addHelpOption();
-    const QCommandLineOption demo(
-        {QStringLiteral("d"), QStringLiteral("demo-folder")},
-        QStringLiteral("Bulletins that fill the memory (default: demo/ beside the program)."),
-        QStringLiteral("folder"));
-    const QCommandLineOption firmware(QStringLiteral("firmware"),
-                                      QStringLiteral("Firmware byte (default 22)."), QStringLiteral("byte"),
-                                      QStringLiteral("22"));
-    const QCommandLineOption quiet(QStringLiteral("quiet-air"),
-                                   QStringLiteral("No demo broadcasts: nothing new arrives by itself."));
-    const QCommandLineOption reception(
-        QStringLiteral("reception"),
-        QStringLiteral("A bulletin heard from the air: FILE@START+DURATION in milliseconds from now "
-                       "(may be given more than once)."),
-        QStringLiteral("reception"));
-    parser.addOptions({demo, firmware, quiet, reception});
-    parser.process(app);
+    QString folder = ProgramFolderPath() + QStringLiteral("demo");
+    qint64 firmware = 22;
+    bool quiet = false;
+    QList<Reception> receptions;
+    ArgumentReader arguments;
+    while (arguments.Next()) {
+        QString value;
+        if (AnswersHelpOrVersion(arguments, "nimbolo-receiver-emulator", kUsage))
+            return 0;
+        if (arguments.Is("--quiet-air")) {
+            quiet = true;
+        } else if (arguments.IsWithValue("--demo-folder") || arguments.Is("-d")) {
+            if (!arguments.Value(folder) || folder.isEmpty())
+                return kTool.UsageError(QStringLiteral("--demo-folder needs a folder"));
+            if (!QFileInfo(folder).isDir())
+                return kTool.Fail(2, QStringLiteral("no such folder: ") + folder);
+        } else if (arguments.IsWithValue("--firmware")) {
+            if (!arguments.Value(value) || !ParseNumber(value, 0, 255, firmware))
+                return kTool.UsageError(QStringLiteral("--firmware needs a number from 0 to 255"));
+        } else if (arguments.IsWithValue("--reception")) {
+            if (!arguments.Value(value))
+                return kTool.UsageError(QStringLiteral("--reception needs FILE@START+DURATION"));
+            const qsizetype at = value.lastIndexOf(QLatin1Char('@'));
+            const qsizetype plus = value.lastIndexOf(QLatin1Char('+'));
+            Reception reception;
+            if (at <= 0 || plus < at ||
+                !ParseNumber(value.mid(at + 1, plus - at - 1), 0, 24 * 3600 * 1000, reception.startMs) ||
+                !ParseNumber(value.mid(plus + 1), 0, 24 * 3600 * 1000, reception.durationMs))
+                return kTool.UsageError(QStringLiteral("--reception needs FILE@START+DURATION, not ") +
+                                        value);
+            if (!ReadInput(value.left(at), reception.text))
+                return kTool.Fail(2, QStringLiteral("cannot read ") + value.left(at));
+            receptions.append(reception);
+        } else if (arguments.IsOption()) {
+            return kTool.UsageError(QStringLiteral("unknown option ") + arguments.Current());
+        } else {
+            return kTool.UsageError(QStringLiteral("unexpected argument ") + arguments.Current());
+        }
+    }
 
     SystemClock clock;
     SimulatedReceiver receiver(clock);
-    receiver.SetFirmwareVersion(static_cast<quint8>(parser.value(firmware).toUInt()));
-    const QString folder =
-        parser.isSet(demo) ? parser.value(demo) : ProgramFolderPath() + QStringLiteral("demo");
+    receiver.SetFirmwareVersion(static_cast<quint8>(firmware));
     receiver.LoadMessagesFromFolder(folder);
-    for (const QString& entry : parser.values(reception)) {
-        const qsizetype at = entry.lastIndexOf(QLatin1Char('@'));
-        const qsizetype plus = entry.lastIndexOf(QLatin1Char('+'));
-        QFile file(entry.left(at));
-        if (at < 0 || plus < at || !file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "nimbolo-receiver-emulator: cannot use reception '%s'\n", qPrintable(entry));
-            return 2;
-        }
-        const qint64 start = entry.mid(at + 1, plus - at - 1).toLongLong();
-        const qint64 duration = entry.mid(plus + 1).toLongLong();
-        receiver.ScheduleReception(file.readAll(), clock.NowMs() + start, duration);
-    }
-    if (!parser.isSet(quiet) && parser.values(reception).isEmpty())
+    for (const Reception& reception : receptions)
+        receiver.ScheduleReception(reception.text, clock.NowMs() + reception.startMs, reception.durationMs);
+    if (!quiet && receptions.isEmpty())
         receiver.StartDemoBroadcasts();
 
     int master = -1;

@@ -16,9 +16,13 @@ QJsonValue JsonTime(const QDateTime& utc)
     return utc.isValid() ? QJsonValue(IsoTime(utc)) : QJsonValue(QJsonValue::Null);
 }
 
+// A text that a spreadsheet would take for a formula (= + - @, or a tab or
+// line end before one) starts with an apostrophe: it stays text.
 QByteArray CsvField(const QString& text)
 {
     QByteArray field = text.toUtf8();
+    if (!field.isEmpty() && QByteArray("=+-@\t\r").contains(field.at(0)))
+        field.prepend('\'');
     if (field.contains('"') || field.contains(',') || field.contains('\n') || field.contains('\r')) {
         field.replace("\"", "\"\"");
         field = '"' + field + '"';

@@ -1,6 +1,7 @@
 #include "historyview/HistoryResults.h"
 
 #include "historyview/HistoryWords.h"
+#include "widgets/PlainText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -81,7 +82,7 @@ QVariant THistoryResultsModel::data(const QModelIndex& index, int role) const
     if (role == kSnippetMarkupRole)
         return TSnippetDelegate::Markup(row->Line);
     if (role == Qt::ToolTipRole && index.column() == ColText)
-        return row->Line.Text;
+        return PlainToolTip(row->Line.Text);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -35,25 +34,21 @@ int ReceivingType = -1;
 namespace {
 const QString kVersion = QLatin1String(kVersionText);
 const QString kInstanceName = QStringLiteral("OrvekanNimbolo");
+
+class WithoutUserInput final : public EventPump
+{
+public:
+    void ProcessPendingEvents() override
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+};
 } // namespace
-
-QString PlainToolTip(const QString& text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
-QString PlainMenuText(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return escaped;
-}
 
 TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent) : QMainWindow(parent), options_(options)
 {
     UtcNow = [] { return QDateTime::currentDateTimeUtc(); };
+    quietPump_ = std::make_unique<WithoutUserInput>();
     CreateComponents();
     ConnectHandlers();
     FormCreate();
@@ -135,6 +130,10 @@ void TMainForm::CreateComponents()
     TickerTimer = new QTimer(this);
     TickerTimer->setObjectName(QStringLiteral("TickerTimer"));
     TickerTimer->setInterval(options_.PollIntervalMs);
+    ArchiveSaveTimer = new QTimer(this);
+    ArchiveSaveTimer->setObjectName(QStringLiteral("ArchiveSaveTimer"));
+    ArchiveSaveTimer->setSingleShot(true);
+    ArchiveSaveTimer->setInterval(options_.ArchiveSaveIntervalMs);
 
     PopupMenuListbox = new QMenu(this);
     PopupMenuListbox->setObjectName(QStringLiteral("PopupMenuListbox"));
@@ -303,6 +302,7 @@ void TMainForm::ConnectHandlers()
     connect(Memo, &QPlainTextEdit::textChanged, this, &TMainForm::MemoChange);
     ConnectMemoEvents();
     connect(TickerTimer, &QTimer::timeout, this, &TMainForm::TickerTimerTimer);
+    connect(ArchiveSaveTimer, &QTimer::timeout, this, &TMainForm::ArchiveSaveTimerTimer);
 }
 
 void TMainForm::UndoAutoToggle(QAction* item)
@@ -335,8 +335,14 @@ void TMainForm::FormCreate()
 
     WetterData = new TWetterData();
     WetterData->Events = this;
+    WetterData->ShortReplyEvents = quietPump_.get();
     WetterData->AutoSaveSetting = [this] { return AutoSaveMenuItem->isChecked(); };
     WetterData->FiledListeners = options_.FiledListeners;
+    // What is filed during the run reaches the archive within a minute.
+    WetterData->FiledListeners.push_back([this](const FiledMessage& filed) {
+        if (filed.Source != FilingSource::Archive && !anotherCopy_ && !ArchiveSaveTimer->isActive())
+            ArchiveSaveTimer->start();
+    });
 
     TickCount = 0;
     Connected = false;
@@ -348,6 +354,8 @@ void TMainForm::FormCreate()
     WetterData->LoadTypeNames();
     UpdateCaptions();
     InstallInstanceGuard();
+    if (!anotherCopy_)
+        WetterData->RemoveInterruptedSaves();
     // Said once, by the copy that will write the archive at its end.
     if (!anotherCopy_)
         TellAboutArchive(ArchiveLoadText(archive));
@@ -370,11 +378,9 @@ void TMainForm::FormCreate()
 
 void TMainForm::InstallInstanceGuard()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    auto lock =
-        std::make_unique<QLockFile>(folder + QLatin1Char('/') + kInstanceName + QStringLiteral(".lock"));
+    // Beside the data, not in the session's runtime folder: a copy started
+    // from su, ssh or cron has another runtime folder but the same data.
+    auto lock = std::make_unique<QLockFile>(DataFolder + kInstanceName + QStringLiteral(".lock"));
     // Held for the whole run: never give it up for age. A lock left by a
     // crashed copy names a process that is gone and is taken over at once.
     lock->setStaleLockTime(0);
@@ -386,11 +392,18 @@ void TMainForm::InstallInstanceGuard()
         return; // the guard could not be set up; run all the same
 
     anotherCopy_ = true;
-    MessageBoxRequest request;
-    request.Icon = QMessageBox::NoIcon;
-    request.Title = Translate(QStringLiteral("ERROR"));
-    request.Text = Translate(QStringLiteral("MainForm.AppRunning"));
-    ShowMessageBox(request);
+    const QString text = Translate(QStringLiteral("MainForm.AppRunning"));
+    // Always on standard error, for a copy started where nobody sees a box.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (!options_.TellOnStandardError || !options_.TellOnStandardError()) {
+        MessageBoxRequest request;
+        request.Icon = QMessageBox::NoIcon;
+        request.Title = Translate(QStringLiteral("ERROR"));
+        request.Text = text;
+        request.StayOnTop = true; // above the running copy's windows
+        ShowMessageBox(request);
+    }
     // Ends the event loop as soon as it runs; the program entry does not start
     // it for a second copy in the first place.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -431,6 +444,7 @@ void TMainForm::FormDestroy()
         return;
     destroyed_ = true;
     TickerTimer->stop();
+    ArchiveSaveTimer->stop();
     // A second copy holds only what it read at its start: writing that back
     // would overwrite what the running copy stores when it ends.
     if (!anotherCopy_) {
@@ -440,12 +454,23 @@ void TMainForm::FormDestroy()
     }
     if (WetterData) {
         WetterData->Events = nullptr;
+        WetterData->ShortReplyEvents = nullptr;
         WetterData->AutoSaveSetting = nullptr;
         WetterData->FiledListeners.clear();
     }
     delete WetterData;
     WetterData = nullptr;
     lock_.reset();
+}
+
+void TMainForm::ArchiveSaveTimerTimer()
+{
+    if (!WetterData || anotherCopy_ || destroyed_)
+        return;
+    const QString text = ArchiveSaveText(WetterData->SaveArchive());
+    if (text != archiveSaveTold_)
+        TellAboutArchive(text);
+    archiveSaveTold_ = text;
 }
 
 void TMainForm::TellAboutArchive(const QString& text)

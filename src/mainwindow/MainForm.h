@@ -4,6 +4,7 @@
 #include "store/StoreInterfaces.h"
 #include "store/WetterData.h"
 #include "tools/ToolHooks.h"
+#include "widgets/PlainText.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -77,6 +79,9 @@ struct MainFormOptions
 {
     QString ProgramFolder; // empty: the folder of the program file
     int PollIntervalMs = 1500;
+    // After a message is filed the archive is written within this time, and
+    // no more often, so a kill or a power cut loses at most that much.
+    int ArchiveSaveIntervalMs = 60 * 1000;
     // Told of every message the store files, the archive at start included.
     std::vector<FiledMessageListener> FiledListeners;
     // True when what goes wrong with the archive is told on standard error
@@ -143,6 +148,14 @@ public:
     // puts back what was enabled before.
     void BeginReceiverWait();
     void EndReceiverWait();
+    // A new message is fetched without locking the window: the list, the
+    // text and the tool bar stay usable. A command that would talk to the
+    // receiver or open a dialog (which would hold the fetch up) is run when
+    // the fetch is over; true when it was put off so.
+    void BeginFetch();
+    void EndFetch();
+    bool LaterIfFetching(void (TMainForm::*command)());
+    bool Fetching() const { return fetching_; }
     bool WaitingForReceiver() const { return receiverWait_; }
     // Extended memory in use: the check mark and how many messages a type shows.
     void ApplyMemoryInUse();
@@ -165,6 +178,7 @@ public:
     void FormDestroy();
     void BeendenMenuItemClick();
     void TickerTimerTimer();
+    void ArchiveSaveTimerTimer();
     void StatusBarDrawPanel(QPainter& painter, const QRect& rect);
     void ListBoxDrawItem(int index, QStyleOptionViewItem& option);
     void ListBoxClick();
@@ -249,6 +263,8 @@ public:
     QString SaveDialogFilter;
     QList<QPixmap> ImageList;
     QTimer* TickerTimer = nullptr;
+    // Runs from a filing to the archive's next save (single shot).
+    QTimer* ArchiveSaveTimer = nullptr;
     QMenu* PopupMenuListbox = nullptr;
     QAction* N11 = nullptr;
     QAction* N21 = nullptr;
@@ -326,14 +342,20 @@ private:
 
     MainFormOptions options_;
     std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<EventPump> quietPump_; // the window's events without the user's input
     bool anotherCopy_ = false;
     bool destroyed_ = false;
+    // What the last save of the archive told the user: a save that keeps
+    // failing the same way says so once, not every minute.
+    QString archiveSaveTold_;
     int alarmingImage_ = kImageAlarmOff;
     int storedItemIndex_ = -1;
     static constexpr int kDesignListWidth = 265;
     int listWidth_ = kDesignListWidth;
     bool listWidthChosen_ = false; // by the settings or by moving the splitter
     bool receiverWait_ = false;
+    bool fetching_ = false;
+    std::vector<void (TMainForm::*)()> afterFetch_;
     // What the wait found, to be put back after it.
     struct BeforeWait
     {
@@ -346,9 +368,3 @@ private:
 extern TMainForm* MainForm;
 // Type (1 to 20) of the bulletin the receiver is receiving now, -1 for none.
 extern int ReceivingType;
-
-// Outside text (bulletins, files, language files) shown as typed: a hint that
-// would pass for rich text is escaped; anything else stays as it is.
-QString PlainToolTip(const QString& text);
-// Menu captions from outside text keep their ampersands.
-QString PlainMenuText(const QString& text);

@@ -11,6 +11,7 @@
 #include "translation/Localize.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ToolkitLanguage.h"
+#include "widgets/WindowLook.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,6 +67,11 @@ void TMainForm::ChartMenuItemClick()
 {
     if (!Tools.ChartForm)
         return;
+    if (!Tools.ChartForm->property("nimbolo-placed").toBool()) {
+        // Its first showing: over this window, within the screen.
+        FitAndCentreOn(Tools.ChartForm, this);
+        Tools.ChartForm->setProperty("nimbolo-placed", true);
+    }
     Tools.ChartForm->show();
     Tools.ChartForm->raise();
     Tools.ChartForm->activateWindow();
@@ -73,6 +79,8 @@ void TMainForm::ChartMenuItemClick()
 
 void TMainForm::EmpfangstestMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::EmpfangstestMenuItemClick))
+        return;
     // The reception test stops the poll timer while it holds the channel.
     if (Tools.TickerForm)
         ShowModal(*Tools.TickerForm);
@@ -80,6 +88,8 @@ void TMainForm::EmpfangstestMenuItemClick()
 
 void TMainForm::FirmwareVersionMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::FirmwareVersionMenuItemClick))
+        return;
     if (!Tools.FirmwareHardware)
         return;
     Tools.FirmwareHardware->show();
@@ -89,6 +99,8 @@ void TMainForm::FirmwareVersionMenuItemClick()
 
 void TMainForm::AusschaltenMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::AusschaltenMenuItemClick))
+        return;
     if (!WetterData->SwitchOff())
         return;
     MessageBoxRequest request;
@@ -99,6 +111,8 @@ void TMainForm::AusschaltenMenuItemClick()
 
 void TMainForm::DeleteAllMessageMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::DeleteAllMessageMenuItemClick))
+        return;
     MessageBoxRequest request;
     request.Icon = QMessageBox::Question;
     // The menu caption, without its keyboard mark ("&Delete" reads "Delete").
@@ -128,6 +142,8 @@ void TMainForm::DeleteAllMessageMenuItemClick()
 
 void TMainForm::erweitertenSpeichernutzenMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::erweitertenSpeichernutzenMenuItemClick))
+        return;
     UndoAutoToggle(erweitertenSpeichernutzenMenuItem);
     if (!Tools.MemoryConfig || ShowModal(*Tools.MemoryConfig) != QDialog::Accepted)
         return;
@@ -146,6 +162,8 @@ void TMainForm::erweitertenSpeichernutzenMenuItemClick()
 
 void TMainForm::SynopMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::SynopMenuItemClick))
+        return;
     UndoAutoToggle(SynopMenuItem);
     SynopMenuItem->setChecked(!SynopMenuItem->isChecked());
     // Not checked: the mark is read back from the receiver when it next arrives.
@@ -163,6 +181,8 @@ void TMainForm::AutoSaveMenuItemClick()
 
 void TMainForm::SpracheWhlenMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::SpracheWhlenMenuItemClick))
+        return;
     if (Tools.FormLangSel)
         ShowModal(*Tools.FormLangSel);
     // Whatever the answer: every language-dependent text anew, the
@@ -184,6 +204,8 @@ void TMainForm::SpracheWhlenMenuItemClick()
 
 void TMainForm::InfoMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::InfoMenuItemClick))
+        return;
     if (Tools.AboutForm)
         ShowModal(*Tools.AboutForm);
 }

@@ -48,6 +48,8 @@ void TMainForm::UpdateObservationCaptions()
 
 void TMainForm::ExportObservationsMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::ExportObservationsMenuItemClick))
+        return;
     ObservationService* service = options_.Observations;
     if (!service)
         return;
@@ -83,6 +85,8 @@ void TMainForm::ExportObservationsMenuItemClick()
 
 void TMainForm::LiveGpxMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::LiveGpxMenuItemClick))
+        return;
     UndoAutoToggle(LiveGpxMenuItem);
     ObservationService* service = options_.Observations;
     if (!service)

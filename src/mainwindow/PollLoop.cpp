@@ -16,11 +16,14 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <utility>
+
 void TMainForm::TickerTimerTimer()
 {
     // A tick that comes while the program waits for the receiver (the
     // window's events run meanwhile) would start a second command.
-    if (receiverWait_)
+    if (receiverWait_ || fetching_ || WetterData->Link.Busy())
         return;
     const bool found = WetterData->DetectReceiver();
     if (found && !Connected)
@@ -55,9 +58,9 @@ void TMainForm::TickerTimerTimer()
             WetterData->QueryBattery(PowerText);
             RepaintStatusBar();
             if (WetterData->QueryNewMessage()) {
-                BeginReceiverWait();
+                BeginFetch();
                 const int type = WetterData->GetNewMessage(*this);
-                EndReceiverWait();
+                EndFetch();
                 ShowStoredType(type);
                 ListBox->viewport()->update();
             }
@@ -215,6 +218,41 @@ void TMainForm::EndReceiverWait()
     if (b.focus && b.focus->isEnabled() && b.focus->isVisible())
         b.focus->setFocus();
     beforeWait_.focus = nullptr;
+}
+
+void TMainForm::BeginFetch()
+{
+    fetching_ = true;
+    TickerTimer->stop();
+    // The firmware window asks the receiver things: not now.
+    beforeWait_.firmware = Tools.FirmwareHardware && Tools.FirmwareHardware->isEnabled();
+    if (Tools.FirmwareHardware)
+        Tools.FirmwareHardware->setEnabled(false);
+}
+
+void TMainForm::EndFetch()
+{
+    if (Tools.FirmwareHardware)
+        Tools.FirmwareHardware->setEnabled(beforeWait_.firmware);
+    fetching_ = false;
+    TickerTimer->start();
+    // What was asked for meanwhile, in its order, from the event loop.
+    const std::vector<void (TMainForm::*)()> commands = std::exchange(afterFetch_, {});
+    if (!commands.empty()) {
+        QTimer::singleShot(0, this, [this, commands] {
+            for (const auto command : commands)
+                (this->*command)();
+        });
+    }
+}
+
+bool TMainForm::LaterIfFetching(void (TMainForm::*command)())
+{
+    if (!fetching_)
+        return false;
+    if (std::find(afterFetch_.begin(), afterFetch_.end(), command) == afterFetch_.end())
+        afterFetch_.push_back(command);
+    return true;
 }
 
 void TMainForm::CreateReadOutProgress()

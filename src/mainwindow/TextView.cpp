@@ -136,6 +136,8 @@ void TMainForm::MemoChange()
 
 void TMainForm::SpeichernMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::SpeichernMenuItemClick))
+        return;
     // The text as it is when the user asks: the poll loop may change the
     // view while the dialog is open.
     const QByteArray text = MemoWholeText(*Memo->document());
@@ -160,6 +162,8 @@ void TMainForm::SpeichernMenuItemClick()
 
 void TMainForm::OeffnenMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::OeffnenMenuItemClick))
+        return;
     QFileDialog OpenDialog(this);
     OpenDialog.setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog.setFileMode(QFileDialog::ExistingFile);
@@ -184,6 +188,8 @@ void TMainForm::OeffnenMenuItemClick()
 
 void TMainForm::DruckenMenuItemClick()
 {
+    if (LaterIfFetching(&TMainForm::DruckenMenuItemClick))
+        return;
     // What the view shows now is printed: the poll loop may change the view
     // while the dialog is open.
     QStringList lines;
@@ -232,6 +238,8 @@ void TMainForm::DruckenMenuItemClick()
 
 void TMainForm::PcNimboloHilfeClick()
 {
+    if (LaterIfFetching(&TMainForm::PcNimboloHilfeClick))
+        return;
     QString folder = ProgramFolder;
     if (!folder.endsWith(u'/'))
         folder += u'/';

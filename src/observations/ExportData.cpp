@@ -277,9 +277,13 @@ void AppendFeature(std::string& out, const ShipObservation& obs)
 }
 
 // RFC 4180: a field with a comma, quote or line end is quoted, quotes doubled.
+// A text that a spreadsheet would take for a formula (= + - @, or a tab or
+// line end before one) starts with an apostrophe: it stays text.
 QByteArray CsvField(const QString& text)
 {
     QByteArray utf8 = text.toUtf8();
+    if (!utf8.isEmpty() && QByteArray("=+-@\t\r").contains(utf8.at(0)))
+        utf8.prepend('\'');
     if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r'))
         utf8 = '"' + utf8.replace("\"", "\"\"") + '"';
     return utf8;

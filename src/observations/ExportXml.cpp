@@ -49,6 +49,23 @@ void AppendDescription(std::string& out, int indent, const char* name, const Shi
     out += ">\n";
 }
 
+// A KML description is HTML to the programs that show it: the text goes in
+// escaped (so a "<" in a report is never markup) inside CDATA, its line ends
+// as breaks. Escaped text holds no ">", so no "]]>" ends the section early.
+void AppendKmlDescription(std::string& out, int indent, const ShipObservation& obs, TSynop* texts)
+{
+    std::string text;
+    AppendXmlDescription(text, obs, texts);
+    out.append(size_t(indent), ' ');
+    out += "<description><![CDATA[";
+    for (const char c : text) {
+        if (c == '\n')
+            out += "<br>";
+        out += c;
+    }
+    out += "]]></description>\n";
+}
+
 // A document begun with its XML declaration, its buffer sized for the
 // records (the decoded lines make a description five times longer).
 std::string XmlDocument(const QList<ShipObservation>& records, TSynop* texts)
@@ -122,7 +139,7 @@ QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
             continue;
         out += "   <Placemark>\n";
         AppendXmlElement(out, 4, "name", NameBytes(obs));
-        AppendDescription(out, 4, "description", obs, texts);
+        AppendKmlDescription(out, 4, obs, texts);
         if (obs.TimeUtc.isValid()) {
             out += "    <TimeStamp>\n";
             AppendXmlElement(out, 5, "when", Time(obs.TimeUtc));

@@ -1,6 +1,7 @@
 #include "platform/CommandLine.h"
 
 #include "platform/Clock.h"
+#include "platform/Version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +32,19 @@ void CommandLineTool::Warn(const QString& message) const
 void WriteStandardOutput(const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+bool AnswersHelpOrVersion(const ArgumentReader& arguments, const char* tool, const char* usage)
+{
+    if (arguments.Is("--help") || arguments.Is("-h")) {
+        WriteStandardOutput(usage);
+        return true;
+    }
+    if (arguments.Is("--version")) {
+        std::printf("%s (PC Nimbolo) %s\n", tool, kVersionNumber);
+        return true;
+    }
+    return false;
 }
 
 ArgumentReader::ArgumentReader() : ArgumentReader(QCoreApplication::arguments().mid(1)) {}

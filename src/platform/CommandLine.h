@@ -28,6 +28,12 @@ private:
 // Bytes to standard output as they are.
 void WriteStandardOutput(const QByteArray& bytes);
 
+class ArgumentReader;
+// What every tool answers alike: "--help" and "-h" write its usage, "--version"
+// its name and the program's version, on standard output. True when the
+// current argument was one of them: the tool then ends with status 0.
+bool AnswersHelpOrVersion(const ArgumentReader& arguments, const char* tool, const char* usage);
+
 // Walks the arguments after the program's name. "--" ends the options: what
 // follows it is an operand even when it begins with "-"; "-" alone (standard
 // input) is always an operand.

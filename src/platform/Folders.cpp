@@ -34,9 +34,26 @@ QString ProgramFolderPath()
     return own;
 }
 
+bool UnderSystemPrefix(const QString& folder)
+{
+    // Canonical where it exists, so a link into /usr counts as /usr.
+    QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir::cleanPath(folder);
+    path = WithSlash(path);
+    static const char* const kPrefixes[] = {"/usr/",  "/opt/", "/snap/",  "/bin/",
+                                            "/sbin/", "/lib/", "/lib64/", "/etc/"};
+    for (const char* prefix : kPrefixes) {
+        if (path.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
 QString ChooseDataFolder(const QString& programFolder)
 {
-    if (CanWriteIn(WithSlash(programFolder)))
+    // Root can write an installed program's folder: it still never gets data.
+    if (!UnderSystemPrefix(programFolder) && CanWriteIn(WithSlash(programFolder)))
         return WithSlash(programFolder);
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())

@@ -8,8 +8,13 @@ QString ProgramFolderPath();
 
 // Where the program writes its files ("Wetter.dat", "log.txt", the raw
 // folders): the program folder in a portable layout, the user's data folder
-// when the program folder cannot be written (an installed program). Ends in '/'.
+// when the program folder cannot be written or lies under a system prefix
+// (an installed program, even when run as root). Ends in '/'.
 QString ChooseDataFolder(const QString& programFolder);
+
+// Whether a folder lies under a system prefix (/usr, /opt, ...): an
+// installed program's files, never a place for the user's data.
+bool UnderSystemPrefix(const QString& folder);
 
 // Looks for a file in a folder ignoring letter case; returns its full path,
 // or an empty string when there is none. An exact match wins.

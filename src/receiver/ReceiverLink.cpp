@@ -117,13 +117,35 @@ LinkReply ReceiverLink::Exchange(const LinkRequest& request)
     if (Begin(request, &reply.closed) != LinkStart::Sent)
         return reply;
     reply.sent = true;
-    if (request.pauseMs > 0)
-        TheClock().Sleep(request.pauseMs);
+    // With a pump the window's events run while the receiver answers; the
+    // link is busy meanwhile, so nothing else starts on the channel.
+    EventPump* const pump = pump_;
+    BusyScope busy(*this);
+    if (request.pauseMs > 0) {
+        if (pump)
+            Pause(request.pauseMs, pump);
+        else
+            TheClock().Sleep(request.pauseMs);
+    }
     if (request.purgeAfterPause)
         PurgeUsbTx();
     if (request.replyLength > 0) {
-        const int delivered = ReadUsbDevice(request.replyLength);
-        reply.bytes = QByteArray(reinterpret_cast<const char*>(ReceiveBuffer), delivered);
+        int length = request.replyLength;
+        if (pump) {
+            // Wait for the reply here, in slices, rather than in the driver's read.
+            const qint64 deadline = TheClock().NowMs() + kShortReplyTimeoutMs;
+            int waiting = QueuedByteCount();
+            while (waiting >= 0 && waiting < length && TheClock().NowMs() < deadline) {
+                pump->ProcessPendingEvents();
+                TheClock().Sleep(
+                    static_cast<int>(std::min<qint64>(deadline - TheClock().NowMs(), kWaitSliceMs)));
+                waiting = QueuedByteCount();
+            }
+            if (waiting >= 0)
+                length = std::min(waiting, length); // only what came: the read returns at once
+        }
+        const int delivered = length > 0 ? ReadUsbDevice(length) : 0;
+        reply.bytes = QByteArray(reinterpret_cast<const char*>(ReceiveBuffer), std::max(delivered, 0));
     }
     if (request.framing != Framing::Held)
         reply.closed = Close();

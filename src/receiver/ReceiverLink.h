@@ -67,6 +67,9 @@ public:
         ReceiverLink& link_;
     };
     bool Busy() const { return busy_ > 0; }
+    // Runs while the short commands wait for their reply (none: they block
+    // for the pause and the read, as a tool without a window may).
+    void SetEventPump(EventPump* pump) { pump_ = pump; }
 
     // --- the channel
     // True when the receiver is attached and names itself in its USB
@@ -147,5 +150,6 @@ private:
                           const std::function<void(int)>& progress);
 
     int busy_ = 0;
+    EventPump* pump_ = nullptr;
     std::unique_ptr<quint8[]> chunk_;
 };

@@ -3,7 +3,10 @@
 #include "platform/Clock.h"
 #include "platform/TextLines.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -85,7 +88,11 @@ ArchiveSave TWetterData::SaveArchive()
 
     QString target = own;
     const FileReadResult current = ReadRegularFile(own);
-    if (Archive.Result == ArchiveLoad::Outcome::Unreadable && Archive.Path == own) {
+    if (!SavedInsteadTo.isEmpty()) {
+        // An earlier save of this run went beside the archive: keep to that file.
+        target = SavedInsteadTo;
+        save.SavedInstead = target != Archive.SaveTarget;
+    } else if (Archive.Result == ArchiveLoad::Outcome::Unreadable && Archive.Path == own) {
         // Its messages were never read: replacing it would lose them.
         target = UnusedFileName(Archive.SaveTarget);
         save.SavedInstead = target != Archive.SaveTarget;
@@ -100,16 +107,33 @@ ArchiveSave TWetterData::SaveArchive()
             save.Path = own;
             return save;
         }
-        // One earlier generation; a copy that cannot be made does not keep
-        // this run's messages from being saved.
-        WriteFileSafely(own + QStringLiteral(".bak"), current.Content);
+        // One earlier generation, the archive as this run found it; a copy
+        // that cannot be made does not keep this run's messages from being saved.
+        if (!EarlierGenerationKept)
+            EarlierGenerationKept = WriteFileSafely(own + QStringLiteral(".bak"), current.Content);
     }
 
     if (!WriteFileSafely(target, content))
         return failed(target);
+    if (target != own)
+        SavedInsteadTo = target;
     save.Written = true;
     save.Path = target;
     return save;
+}
+
+void TWetterData::RemoveInterruptedSaves()
+{
+    // A save writes "<name>.XXXXXX" and renames it over "<name>" when
+    // complete; one cut short leaves the temporary file behind.
+    static const QRegularExpression leftover(QStringLiteral("^Wetter\\.dat(\\.bak)?\\.[A-Za-z0-9]{6}$"));
+    const QDir folder(DataFolder);
+    const QStringList names =
+        folder.entryList({QStringLiteral("Wetter.dat.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (leftover.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 ArchiveLoad TWetterData::LoadArchive()

@@ -56,11 +56,13 @@ bool TWetterData::SynopOff()
 
 bool TWetterData::QuerySynop()
 {
+    Link.SetEventPump(ShortReplyEvents);
     return Link.QuerySynop();
 }
 
 void TWetterData::QueryBattery(QString& text)
 {
+    Link.SetEventPump(ShortReplyEvents);
     text.clear();
     const auto battery = Link.QueryBattery();
     if (!battery)
@@ -72,16 +74,19 @@ void TWetterData::QueryBattery(QString& text)
 
 bool TWetterData::QueryNewMessage()
 {
+    Link.SetEventPump(ShortReplyEvents);
     return Link.QueryNewMessage();
 }
 
 void TWetterData::QueryReceivingHeading(QByteArray& text)
 {
+    Link.SetEventPump(ShortReplyEvents);
     text = Link.QueryReceivingHeading();
 }
 
 bool TWetterData::SwitchOff()
 {
+    Link.SetEventPump(ShortReplyEvents);
     return Link.SwitchOff();
 }
 
@@ -103,6 +108,7 @@ bool TWetterData::ClearMemory(StatusBarSink& statusBar)
 
 quint8 TWetterData::QueryFirmwareVersion()
 {
+    Link.SetEventPump(ShortReplyEvents);
     const auto version = Link.QueryFirmwareVersion();
     if (!version)
         return 0;
@@ -117,6 +123,7 @@ bool TWetterData::SetMemorySize(int pages, StatusBarSink& statusBar)
 
 bool TWetterData::QueryMemory()
 {
+    Link.SetEventPump(ShortReplyEvents);
     const auto memory = Link.QueryMemory();
     if (!memory)
         return false;
@@ -127,6 +134,7 @@ bool TWetterData::QueryMemory()
 
 bool TWetterData::QueryBatteryType()
 {
+    Link.SetEventPump(ShortReplyEvents);
     const auto type = Link.QueryBatteryType();
     if (!type)
         return false;

@@ -102,8 +102,14 @@ public:
     // Writes every message to the archive; an earlier archive becomes
     // "Wetter.dat.bak". Nothing that was there is ever lost: on failure the old
     // file stays, an archive that could not be read is left as it is.
+    // Called during the run too (after filing, at most once a minute), so a
+    // kill or a power cut loses little.
     ArchiveSave SaveArchive();
     ArchiveLoad LoadArchive();
+    // Removes what an interrupted save of an earlier run left in the data
+    // folder (the temporary files beside the archive). Only the copy that
+    // holds the data folder may call it.
+    void RemoveInterruptedSaves();
     void GetMessageText(int type, TLines& target);
 
     // --- receiver channel (each hands the work to Link)
@@ -140,6 +146,10 @@ public:
     // events are processed during transfers.
     std::function<bool()> AutoSaveSetting;
     EventPump* Events = nullptr;
+    // Runs while a short command waits for its reply (the reception watch,
+    // the battery): the window repaints and its timers run, but the user's
+    // input waits, as it could start another command.
+    EventPump* ShortReplyEvents = nullptr;
     // Told of every message filed (new message, read-out, archive at start):
     // the warnings board, the history, the observations.
     std::vector<FiledMessageListener> FiledListeners;
@@ -150,6 +160,13 @@ public:
     // are kept aside.
     ArchiveLoad Archive;
     QByteArray DamagedArchiveBytes;
+    // Where this run's saves went when not to the archive itself (saved
+    // beside one that could not be read or replaced): the next save of the
+    // run writes the same file rather than a new one each time.
+    QString SavedInsteadTo;
+    // Whether the earlier generation (".bak") was kept this run: it is the
+    // archive as the run found it, not as the last save of the run left it.
+    bool EarlierGenerationKept = false;
 
     // Fields
     std::unique_ptr<quint8[]> MemoryImage; // kMemoryImageSize bytes, allocated once

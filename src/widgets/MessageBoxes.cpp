@@ -36,6 +36,8 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request)
     box.setTextFormat(Qt::PlainText);
     if (request.DefaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.DefaultButton);
+    if (request.StayOnTop)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

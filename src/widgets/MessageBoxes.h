@@ -18,6 +18,7 @@ struct MessageBoxRequest
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
     QWidget* Parent = nullptr; // the window the box belongs to and is centred on
+    bool StayOnTop = false;    // raised above every other window (a box without a window of its own)
 };
 
 using MessageBoxHook = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;

@@ -1,5 +1,7 @@
 #include "widgets/WindowLook.h"
 
+#include "widgets/PlainText.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -51,7 +53,7 @@ void SetFittingText(QLabel* label, const QString& text)
     const QFontMetrics metrics(font);
     const bool fits = metrics.horizontalAdvance(text) <= room;
     label->setText(fits ? text : metrics.elidedText(text, Qt::ElideRight, room));
-    label->setToolTip(fits ? QString() : text.toHtmlEscaped());
+    label->setToolTip(fits ? QString() : PlainToolTip(text));
     label->setProperty(kFullText, fits ? QVariant() : QVariant(text));
     label->setProperty(kShownText, fits ? QVariant() : QVariant(label->text()));
 }
@@ -87,4 +89,18 @@ void CentreOn(QWidget* window, const QWidget* owner)
         topLeft.setY(std::max(available.top(), std::min(topLeft.y(), available.bottom() - own.height())));
     }
     window->move(topLeft);
+}
+
+void FitAndCentreOn(QWidget* window, const QWidget* owner)
+{
+    const QScreen* screen =
+        owner && owner->window()->isVisible() ? owner->window()->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // Room for the frame and the title bar.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    }
+    CentreOn(window, owner);
 }

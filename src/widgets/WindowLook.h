@@ -28,3 +28,6 @@ QString FullText(const QLabel* label);
 // screen when there is no visible owner. Call it before the window is shown
 // (from its show event), so it appears in its place.
 void CentreOn(QWidget* window, const QWidget* owner);
+// The same for a large window at its first showing: made smaller where the
+// screen is smaller, so all of it can be seen and reached.
+void FitAndCentreOn(QWidget* window, const QWidget* owner);

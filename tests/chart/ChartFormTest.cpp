@@ -438,3 +438,9 @@ TEST_F(ChartFormTest, EveryControlShowsAtTheDefaultSizeInEveryLanguage)
         }
     }
 }
+
+TEST_F(ChartFormTest, TheForecastTimeIsPlainText)
+{
+    TChartForm form;
+    EXPECT_EQ(form.ForecastTime->textFormat(), Qt::PlainText);
+}

@@ -390,3 +390,19 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
     ASSERT_TRUE(none.Finish());
     EXPECT_TRUE(QJsonDocument::fromJson(empty.data()).isArray());
 }
+
+TEST(HistoryExportCsv, TextThatLooksLikeAFormulaStaysText)
+{
+    HistoryEntry e;
+    e.Id = 7;
+    e.Heading = QStringLiteral("=HYPERLINK(\"x\")");
+    e.Ttaaii = QStringLiteral("+WODL");
+    e.Cccc = QStringLiteral("@EDZ");
+    e.Ddhhmm = QStringLiteral("-71200");
+    QBuffer csv;
+    csv.open(QIODevice::WriteOnly);
+    THistoryExport out(csv, ExportFormat::Csv);
+    ASSERT_TRUE(out.Add(e) && out.Finish());
+    const QByteArray row = csv.data().split('\n').value(1);
+    EXPECT_TRUE(row.startsWith("7,\"'=HYPERLINK(\"\"x\"\")\",'+WODL,'@EDZ,'-71200,0,")) << row.constData();
+}

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -441,4 +442,17 @@ TEST_F(MainWindowHistoryCommand, MenuItemAndToolButtonOpenTheHistory)
     Start(); // a program without a history
     EXPECT_FALSE(form->HistoryMenuItem->isVisible());
     EXPECT_EQ(form->HistoryToolButton, nullptr);
+}
+
+TEST_F(HistoryWindow, TheResultsTooltipShowsTheBulletinTextAsItIs)
+{
+    Add(Wodl(19, 12, "GERMAN BIGHT:\r\nNW 7, <b>gusts</b> 8.\r\n"), Utc(2026, 10, 19, 12, 5));
+    Open();
+    Type(QStringLiteral("gusts"));
+    const QString tip =
+        form->Model()->index(0, THistoryResultsModel::ColText).data(Qt::ToolTipRole).toString();
+    ASSERT_TRUE(tip.contains(QStringLiteral("gusts")));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("<b>gusts</b>"))) << tip.toStdString();
 }

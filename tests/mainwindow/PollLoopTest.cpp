@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTest>
@@ -252,47 +253,63 @@ TEST_F(PollLoopTest, ANewMessageOfTheShownTypeRefreshesTheViewAndAnotherTurnsBol
     EXPECT_FALSE(MemoText().contains(QStringLiteral("NEW FOUR")));
 }
 
-TEST_F(PollLoopTest, ANewMessageIsFetchedWithTheWindowProtectedAndEverythingBackAfterwards)
+TEST_F(PollLoopTest, ANewMessageIsFetchedWithTheWindowUsableAndItsDialogsPutOffUntilAfter)
 {
     TMainForm& f = StartConnected(22);
     TFirmwareHardware firmware;
     f.SetToolWindows({nullptr, nullptr, nullptr, nullptr, &firmware});
     f.show();
-    f.ListBox->setFocus();
-    const bool listHadFocus = QApplication::focusWidget() == f.ListBox;
     receiver->ReceiveMessage(Bulletin("FQEN50", "NEW FOUR"));
     receiver->ClearWritten();
+    int dialogs = 0;
+    bool dialogDuringFetch = false;
+    SetModalHook([&](QDialog&) {
+        ++dialogs;
+        dialogDuringFetch = dialogDuringFetch || f.Fetching();
+        return int(QDialog::Rejected);
+    });
 
     ProtectionProbe probe(f);
-    bool firmwareOpen = false;
+    bool listOrToolBarLocked = false, firmwareOpen = false, menusOpen = true;
     probe.during = [&] {
+        listOrToolBarLocked = listOrToolBarLocked || !f.ListBox->isEnabled() || !f.ToolBar->isEnabled();
+        menusOpen = menusOpen && f.MenuItemDatei->menuAction()->isEnabled() &&
+                    f.HilfeMenuItem->menuAction()->isEnabled();
         firmwareOpen = firmwareOpen || firmware.isEnabled();
-        Tick(); // comes meanwhile: does nothing
+        Tick();                     // comes meanwhile: does nothing
+        f.SpeichernMenuItemClick(); // a dialog would hold the fetch up: it comes after
+        f.ListBox->setCurrentRow(2);
+        f.ListBoxClick(); // browsing goes on
     };
     WetterData->Events = &probe;
     TickToNewMessageCheck();
     WetterData->Events = &f;
 
     EXPECT_GT(probe.calls, 0);
-    EXPECT_FALSE(probe.anythingOpen);
+    EXPECT_FALSE(listOrToolBarLocked);
+    EXPECT_TRUE(menusOpen);
     EXPECT_FALSE(firmwareOpen);
-    EXPECT_TRUE(
-        probe.statusTexts.value(0).startsWith(Translate(QStringLiteral("TWetterData.FetchNewMessage"))));
     EXPECT_EQ(receiver->Written(), QByteArray("anl")); // no tick got in
     EXPECT_EQ(WetterData->FilledSlotCount(4), 1);
-    EXPECT_EQ(Panel2(),
-              Translate(QStringLiteral("TWetterData.GetNewMessage")) + QStringLiteral(": ") + TypeNames[4]);
-    for (QAction* item : {f.NimboloMenuItem->menuAction(), f.MenuItemDatei->menuAction(),
-                          f.OptionenMenuItem->menuAction(), f.HilfeMenuItem->menuAction()})
-        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
-    EXPECT_TRUE(f.ListBox->isEnabled());
-    EXPECT_TRUE(f.ToolBar->isEnabled());
     EXPECT_TRUE(f.TickerTimer->isActive());
     EXPECT_TRUE(firmware.isEnabled());
-    if (listHadFocus) {
-        EXPECT_EQ(QApplication::focusWidget(), f.ListBox);
-    }
+    EXPECT_EQ(dialogs, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, 1); // once, however often it was asked for
+    EXPECT_FALSE(dialogDuringFetch);
+    SetModalHook({});
     f.SetToolWindows({});
+}
+
+TEST_F(PollLoopTest, TheReceptionWatchAndTheBatteryLetTheWindowRepaintWhileTheyWait)
+{
+    TMainForm& f = StartConnected(22);
+    ProtectionProbe probe(f);
+    WetterData->ShortReplyEvents = &probe;
+    const int before = probe.calls;
+    TickToNewMessageCheck(); // the watch every third tick, the battery at the twentieth
+    WetterData->ShortReplyEvents = nullptr;
+    EXPECT_GT(probe.calls, before);
 }
 
 TEST_F(PollLoopTest, WithTheInFrontOptionANewMessageIsBroughtForwardAndShown)

@@ -14,15 +14,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-QString LockPath()
+class StartupTest : public MainWindowFixture
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/OrvekanNimbolo.lock");
-}
-} // namespace
-
-using StartupTest = MainWindowFixture;
+protected:
+    // Beside the data: the program folder is the data folder here.
+    QString LockPath() const { return program.FilePath(QStringLiteral("OrvekanNimbolo.lock")); }
+};
 
 TEST_F(StartupTest, FirstStartWithoutSettingsKeepsTheDesignAndWritesAllSevenValues)
 {
@@ -137,12 +134,19 @@ TEST_F(StartupTest, ASecondCopyWarnsAndWritesNeitherSettingsNorArchive)
     SetSetting("ListBox.ItemIndex", QStringLiteral("4"));
     QLockFile running(LockPath());
     ASSERT_TRUE(running.tryLock(0));
+    // Started from su, ssh or cron: another runtime folder, the same data.
+    TempFolder otherRuntime;
+    qputenv("XDG_RUNTIME_DIR", otherRuntime.Path().toLocal8Bit());
 
+    testing::internal::CaptureStderr();
     TMainForm& f = Start();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(f.AnotherCopyRunning());
+    EXPECT_NE(said.find("PC Nimbolo is already running."), std::string::npos) << said;
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].Title, QStringLiteral("Error"));
     EXPECT_EQ(boxes[0].Text, QStringLiteral("PC Nimbolo is already running."));
+    EXPECT_TRUE(boxes[0].StayOnTop);
     f.FormShow();
     EXPECT_FALSE(f.TickerTimer->isActive()); // never talks to the receiver
 
@@ -184,6 +188,85 @@ TEST_F(StartupTest, TheGuardIsReleasedAtShutDownAndAStaleLockDoesNotBlock)
     TMainForm& f = Start();
     EXPECT_FALSE(f.AnotherCopyRunning());
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StartupTest, WithoutAScreenASecondCopySaysSoOnStandardErrorOnly)
+{
+    QLockFile running(LockPath());
+    ASSERT_TRUE(running.tryLock(0));
+    tellOnStandardError = [] { return true; };
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Start().AnotherCopyRunning());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("PC Nimbolo is already running."), std::string::npos) << said;
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StartupTest, WhatIsFiledReachesTheArchiveWithinAMinute)
+{
+    const QByteArray old = ArchiveRecord("FQEN51", "OLD");
+    program.Write(QStringLiteral("Wetter.dat"), old);
+    TMainForm& f = Start();
+    // The archive's own messages are no reason to write it.
+    EXPECT_FALSE(f.ArchiveSaveTimer->isActive());
+
+    WetterData->CurrentMessage = {"ZCZC 2", "FQEN50 EDZW 161200", "FIRST"};
+    ASSERT_EQ(WetterData->StoreMessage(), 4);
+    ASSERT_TRUE(f.ArchiveSaveTimer->isActive());
+    EXPECT_TRUE(f.ArchiveSaveTimer->isSingleShot());
+    EXPECT_EQ(f.ArchiveSaveTimer->interval(), 60 * 1000);
+    f.ArchiveSaveTimerTimer(); // the minute is over
+    EXPECT_TRUE(program.Read(QStringLiteral("Wetter.dat")).contains("FIRST"));
+
+    WetterData->CurrentMessage = {"ZCZC 3", "FQEN50 EDZW 161800", "SECOND"};
+    ASSERT_EQ(WetterData->StoreMessage(), 4);
+    f.ArchiveSaveTimerTimer();
+    EXPECT_TRUE(program.Read(QStringLiteral("Wetter.dat")).contains("SECOND"));
+    // The earlier generation is the archive as the run found it.
+    EXPECT_EQ(program.Read(QStringLiteral("Wetter.dat.bak")), old);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StartupTest, SavesBesideAnUnreadableArchiveKeepToOneFileAndSpeakOnce)
+{
+    QDir().mkpath(program.FilePath(QStringLiteral("Wetter.dat")));
+    clock.SetStartUtc(QDateTime(QDate(2026, 12, 16), QTime(9, 30, 5), Qt::UTC));
+    TMainForm& f = Start();
+    ASSERT_EQ(boxes.size(), 1); // where this run's messages will go
+    for (const char* text : {"ONE", "TWO", "THREE"}) {
+        WetterData->CurrentMessage = {"ZCZC 2", "FQEN50 EDZW 161200", text};
+        ASSERT_EQ(WetterData->StoreMessage(), 4);
+        f.ArchiveSaveTimerTimer();
+    }
+    EXPECT_EQ(boxes.size(), 1);
+    const QStringList saved = QDir(program.Path()).entryList({QStringLiteral("Wetter.dat.saved*")});
+    ASSERT_EQ(saved, QStringList{QStringLiteral("Wetter.dat.saved-20261216-093005")});
+    EXPECT_TRUE(program.Read(saved[0]).contains("THREE"));
+}
+
+TEST_F(StartupTest, LeftoversOfAnInterruptedSaveAreRemovedByTheCopyThatHoldsTheData)
+{
+    const QStringList leftovers{QStringLiteral("Wetter.dat.Ab12Cd"), QStringLiteral("Wetter.dat.bak.x1Y2z3")};
+    const QStringList kept{QStringLiteral("Wetter.dat"), QStringLiteral("Wetter.dat.bak"),
+                           QStringLiteral("Wetter.dat.saved-20261216-093005"),
+                           QStringLiteral("Wetter.dat.AB12C"), QStringLiteral("Other.dat.Ab12Cd")};
+    for (const QString& name : leftovers + kept)
+        program.Write(name, ArchiveRecord("FQEN51", "X"));
+
+    // A second copy leaves them: they may be the running copy's save.
+    {
+        QLockFile running(LockPath());
+        ASSERT_TRUE(running.tryLock(0));
+        Start();
+        for (const QString& name : leftovers)
+            EXPECT_TRUE(program.Exists(name)) << name.toStdString();
+        Stop();
+    }
+    Start();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(program.Exists(name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(program.Exists(name)) << name.toStdString();
 }
 
 TEST_F(StartupTest, TheClockShowsUtcWhateverTheTimeZone)

@@ -327,8 +327,19 @@ TEST_F(ExportTest, GarbledTextIsEscaped)
             xml.readNext();
             if (xml.isStartElement() && xml.name() == u"name")
                 names.append(xml.readElementText());
-            else if (xml.isStartElement() && (xml.name() == u"desc" || xml.name() == u"description"))
+            else if (xml.isStartElement() && xml.name() == u"desc")
                 descriptions.append(xml.readElementText());
+            else if (xml.isStartElement() && xml.name() == u"description") {
+                // HTML in CDATA: the text escaped, so a viewer shows it as it is.
+                EXPECT_TRUE(xml.readNext() == QXmlStreamReader::Characters && xml.isCDATA());
+                QString html = xml.text().toString();
+                EXPECT_FALSE(html.contains(QLatin1Char('<'))) << html.toStdString();
+                html.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                    .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                    .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                    .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+                descriptions.append(html);
+            }
         }
         ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
         EXPECT_TRUE(names.contains(QStringLiteral("A&B<C>\uFFFDD\"E\uFFFD")));
@@ -343,6 +354,35 @@ TEST_F(ExportTest, GarbledTextIsEscaped)
     EXPECT_TRUE(csv.contains("\"A&B<C>\x01"
                              "D\"\"E\xC2\x81\""))
         << csv.constData(); // quoted, quote doubled
+}
+
+TEST_F(ExportTest, CsvTextThatLooksLikeAFormulaStaysText)
+{
+    const struct
+    {
+        const char* name;
+        const char* cell;
+    } cases[] = {
+        {"=1+2", "'=1+2"},
+        {"+SUM(A1)", "'+SUM(A1)"},
+        {"-2+3", "'-2+3"},
+        {"@A1", "'@A1"},
+        {"=HYPERLINK(\"x\",1)", "\"'=HYPERLINK(\"\"x\"\",1)\""},
+        {"DBBH", "DBBH"},
+        {"A=1", "A=1"},
+    };
+    for (const auto& c : cases) {
+        ShipObservation obs = Records()[0];
+        obs.CallSign = c.name;
+        const QList<QByteArray> lines = ExportCsv({obs}).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith(QByteArray(c.cell) + ','))
+            << c.name << " -> " << lines[1].constData();
+    }
+    // Numbers stay numbers, minus signs and all.
+    ShipObservation cold = Records()[0];
+    cold.AirTempC = -3.5;
+    EXPECT_TRUE(ExportCsv({cold}).contains(",-3.5,"));
 }
 
 TEST_F(ExportTest, FilterBySinceAndArea)

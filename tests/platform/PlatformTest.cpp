@@ -97,3 +97,22 @@ TEST(Folders, UnwritableProgramFolderKeepsDataInTheUserDataFolder)
     EXPECT_TRUE(chosen.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << chosen.toStdString();
     EXPECT_TRUE(QFileInfo(chosen).isDir());
 }
+
+TEST(Folders, AnInstalledProgramKeepsItsDataInTheUserDataFolderEvenForRoot)
+{
+    const struct
+    {
+        const char* folder;
+        bool system;
+    } cases[] = {
+        {"/usr/share/pc-nimbolo/", true},  {"/usr/local/share/pc-nimbolo", true},
+        {"/opt/pc-nimbolo/bin/", true},    {"/usr/../usr/share/x/", true},
+        {"/home/skipper/nimbolo/", false}, {"/usrx/share/", false},
+        {"/tmp/nimbolo/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnderSystemPrefix(QString::fromLatin1(c.folder)), c.system) << c.folder;
+    // Root may write there; the data go to the user's data folder all the same.
+    const QString chosen = ChooseDataFolder(QStringLiteral("/usr/share/pc-nimbolo/"));
+    EXPECT_TRUE(chosen.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << chosen.toStdString();
+}

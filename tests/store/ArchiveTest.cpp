@@ -220,14 +220,17 @@ TEST_F(ArchiveSafety, OneEarlierGenerationIsKept)
     File({"A", "FQEN50", "x"});
     ASSERT_TRUE(store->SaveArchive());
     EXPECT_EQ(data.Read("Wetter.dat.bak"), "");
+    // The run saves again (once a minute while messages come): the earlier
+    // generation stays the archive as the run found it.
     File({"B", "FQEN50", "y"});
     ASSERT_TRUE(store->SaveArchive());
     const QByteArray twoMessages = data.Read("Wetter.dat");
-    EXPECT_EQ(data.Read("Wetter.dat.bak"), Record("A", "FQEN50").replace("text", "x"));
+    EXPECT_TRUE(twoMessages.contains("B\r\nFQEN50\r\ny"));
+    EXPECT_EQ(data.Read("Wetter.dat.bak"), "");
     // Saving what the archive already holds keeps the earlier generation.
     ASSERT_TRUE(store->SaveArchive());
     EXPECT_EQ(data.Read("Wetter.dat"), twoMessages);
-    EXPECT_EQ(data.Read("Wetter.dat.bak"), Record("A", "FQEN50").replace("text", "x"));
+    EXPECT_EQ(data.Read("Wetter.dat.bak"), "");
     // A ".bak" that cannot be written does not keep the messages from being saved.
     QFile::remove(data.FilePath("Wetter.dat.bak"));
     QDir().mkpath(data.FilePath("Wetter.dat.bak"));

@@ -69,8 +69,7 @@ int main(int argc, char* argv[])
         QString value;
         if (!arguments.IsOption()) {
             inputs.append(arguments.Current());
-        } else if (arguments.Is("--help")) {
-            WriteStandardOutput(kUsage);
+        } else if (AnswersHelpOrVersion(arguments, "nimbolo-bulletin", kUsage)) {
             return 0;
         } else if (arguments.Is("--json")) {
             json = true;

@@ -166,8 +166,7 @@ int main(int argc, char* argv[])
     ArgumentReader arguments;
     while (arguments.Next()) {
         QString v;
-        if (arguments.Is("--help") || arguments.Is("-h")) {
-            WriteStandardOutput(kUsage);
+        if (AnswersHelpOrVersion(arguments, "nimbolo-chart", kUsage)) {
             return 0;
         } else if (arguments.Is("--bbox")) {
             if (!arguments.Value(v) || !ParseBox(v, box))

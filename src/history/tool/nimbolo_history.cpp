@@ -152,8 +152,7 @@ int main(int argc, char* argv[])
         const QString& a = arguments.Current();
         const bool exporting = command == QLatin1String("export");
         QString v;
-        if (arguments.Is("--help") || arguments.Is("-h")) {
-            WriteStandardOutput(kUsage);
+        if (AnswersHelpOrVersion(arguments, "nimbolo-history", kUsage)) {
             return 0;
         } else if (arguments.Is("--db")) {
             if (!arguments.Value(db) || db.isEmpty())

@@ -62,8 +62,7 @@ int main(int argc, char* argv[])
             inputs.append(argument);
             continue;
         }
-        if (arguments.Is("--help")) {
-            WriteStandardOutput(kUsage);
+        if (AnswersHelpOrVersion(arguments, "nimbolo-export", kUsage)) {
             return 0;
         }
         QString* target = arguments.Is("--since")      ? &since

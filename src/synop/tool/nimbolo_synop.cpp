@@ -59,8 +59,7 @@ int main(int argc, char* argv[])
         const QString argument = arguments.Current();
         if (!arguments.IsOption()) {
             inputs.append(argument);
-        } else if (arguments.Is("--help")) {
-            WriteStandardOutput(kUsage);
+        } else if (AnswersHelpOrVersion(arguments, "nimbolo-synop", kUsage)) {
             return 0;
         } else if (arguments.Is("--raw")) {
             raw = true;
