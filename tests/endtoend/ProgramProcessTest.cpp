@@ -42,12 +42,13 @@ struct ProgramCopy
     }
     // Waits until the running copy holds its lock in the runtime folder: its
     // main window exists and its signal handlers are in place.
+    // The main window takes the single-instance lock beside the data (the
+    // program's folder in this portable layout) when it is made.
     bool WaitForWindow() const
     {
-        const QDir runtime(home.FilePath("runtime"));
-        for (int i = 0; i < 400 && runtime.entryList(QDir::Files).isEmpty(); ++i)
+        for (int i = 0; i < 400 && !folder.Exists("OrvekanNimbolo.lock"); ++i)
             QThread::msleep(25);
-        return !runtime.entryList(QDir::Files).isEmpty();
+        return folder.Exists("OrvekanNimbolo.lock");
     }
     TempFolder folder;
     TempFolder home;
