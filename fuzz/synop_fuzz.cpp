@@ -55,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Whatever the finder says, the decoder takes any bytes.
     synop.Decode(text);
     for (const FoundReport& found : FindShipReports(text)) {
-        if (found.start < 0 || found.end >= text.size() || found.start > found.end || text[found.end] != '=')
+        if (found.start < 0 || found.end > text.size() || found.start > found.end)
+            __builtin_trap();
+        // Closed by "=" or ";", or by the line that starts the next report;
+        // a report cut off by its bulletin's end ends after its last group.
+        if (!found.cutOff &&
+            (found.end >= text.size() ||
+             !(ClosesReport(text[found.end]) || text[found.end] == '\n' || text[found.end] == '\r')))
             __builtin_trap();
         if (found.tooLong != found.report.isEmpty() || found.report.size() > kMaxReportLength)
             __builtin_trap();
