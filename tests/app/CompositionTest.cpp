@@ -65,8 +65,9 @@ TEST_F(CompositionTest, BuildsTheWholeProgramWiresEveryListenerAndTakesItDownInO
 // output, with status 0 and nothing on standard error (no toolkit warning).
 TEST(EveryProgram, AnswersHelpAndVersionAlike)
 {
-    for (const char* name : {"nimbolo", "nimbolo-bulletin", "nimbolo-synop", "nimbolo-export",
-                             "nimbolo-history", "nimbolo-chart", "nimbolo-receiver-emulator"}) {
+    for (const char* name :
+         {"nimbolo", "nimbolo-bulletin", "nimbolo-synop", "nimbolo-export", "nimbolo-history",
+          "nimbolo-chart", "nimbolo-briefing", "nimbolo-receiver-emulator"}) {
         for (const char* option : {"--help", "-h", "--version"}) {
             SCOPED_TRACE(std::string(name) + " " + option);
             const ToolRun run = RunProgram(BuiltProgram(QLatin1String(name)), {QLatin1String(option)});

@@ -69,8 +69,7 @@ int main(int argc, char* argv[])
         QString v;
         if (!arguments.IsOption()) {
             inputs.append(arguments.Current());
-        } else if (arguments.Is("--help")) {
-            WriteStandardOutput(kUsage);
+        } else if (AnswersHelpOrVersion(arguments, "nimbolo-briefing", kUsage)) {
             return 0;
         } else if (arguments.IsWithValue("--areas")) {
             arguments.Value(areas);
