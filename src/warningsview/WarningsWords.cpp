@@ -151,9 +151,13 @@ QStringList AlarmLines(const QList<warnings::Alarm>& alarms, int limit)
             if (!highest || warnings::Danger(alarms[i]) > warnings::Danger(*highest))
                 highest = &alarms[i];
         }
-        const QString level = highest->What == warnings::Alarm::Kind::AreaWarning
-                                  ? StatusWord(highest->State, highest->Strength)
-                                  : StatusWord(bulletins::Status::Unknown, bulletins::Level::Unknown);
+        // A warning bulletin to read or a state not known is named as its own
+        // line says, never as a text that could not be read.
+        QString level = highest->What == warnings::Alarm::Kind::AreaWarning
+                            ? StatusWord(highest->State, highest->Strength)
+                            : AlarmLine(*highest);
+        if (level.endsWith(QLatin1Char('.')))
+            level.chop(1);
         lines.append(T("Warnings.BannerMoreHighest").arg(alarms.size() - limit).arg(level));
     }
     return lines;

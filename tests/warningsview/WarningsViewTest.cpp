@@ -289,6 +289,31 @@ TEST_F(WarningsView, BannerWorstFirstCutOffAndDemo)
     EXPECT_EQ(warningsForm->windowTitle(), QStringLiteral("Demo - Warnings in force"));
 }
 
+// A warning bulletin to read that the "... more" line hides is named as one,
+// never as a text that could not be read (the demo's start showed that).
+TEST_F(WarningsView, AHiddenBulletinToReadIsNamedAsOne)
+{
+    using warnings::Alarm;
+    const QList<Alarm> alarms = {{Alarm::Kind::WarningBulletin,
+                                  "WOEN69:EDZW 170042:1",
+                                  {},
+                                  bulletins::Status::Unknown,
+                                  bulletins::Level::Unknown,
+                                  "text"},
+                                 {Alarm::Kind::WarningBulletin,
+                                  "WWXX60:EDZW 170042:1",
+                                  {},
+                                  bulletins::Status::Unknown,
+                                  bulletins::Level::Unknown,
+                                  "text"},
+                                 {Alarm::Kind::AreaWarning, "HELGOLAND", "HELGOLAND",
+                                  bulletins::Status::Warning, bulletins::Level::StrongWind, "SW 6."}};
+    const QStringList lines = WarnWord::AlarmLines(alarms, 1);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1],
+              QStringLiteral("... and 2 more, the highest: Warning bulletin WWXX60 received: read it"));
+}
+
 // Colours rise with danger; unknown is far from every level.
 TEST(WarningColours, RiseWithDangerAndUnknownStandsApart)
 {
