@@ -21,6 +21,17 @@ bool CanWriteIn(const QString& folder)
 }
 } // namespace
 
+QString LanguageFileOfCode(const QString& code)
+{
+    static const char* const kFiles[][2] = {
+        {"de", "Deutsch"}, {"en", "English"}, {"es", "Espanol"}, {"fr", "Francais"}, {"nl", "Nederlands"}};
+    for (const auto& f : kFiles) {
+        if (code.compare(QLatin1String(f[0]), Qt::CaseInsensitive) == 0)
+            return ProgramFolderPath() + QLatin1String(f[1]) + QStringLiteral(".trf");
+    }
+    return {};
+}
+
 QString ProgramFolderPath()
 {
     // Portable layout: everything beside the program file. Installed: the

@@ -6,6 +6,10 @@
 // texts, help pages and the logo are looked up here.
 QString ProgramFolderPath();
 
+// The language file of a language code ("de", "en", "es", "fr", "nl") in the
+// program folder; empty for a code we have no file for.
+QString LanguageFileOfCode(const QString& code);
+
 // Where the program writes its files ("Wetter.dat", "log.txt", the raw
 // folders): the program folder in a portable layout, the user's data folder
 // when the program folder cannot be written or lies under a system prefix

@@ -44,15 +44,6 @@ const char kUsage[] = "Usage: nimbolo-briefing [--areas A,B] [--position LAT,LON
 
 const CommandLineTool kTool("nimbolo-briefing");
 
-QString LanguageFile(const QString& code)
-{
-    static const char* const kFiles[][2] = {
-        {"de", "Deutsch"}, {"en", "English"}, {"es", "Espanol"}, {"fr", "Francais"}, {"nl", "Nederlands"}};
-    for (const auto& f : kFiles)
-        if (code.compare(QLatin1String(f[0]), Qt::CaseInsensitive) == 0)
-            return ProgramFolderPath() + QLatin1String(f[1]) + QStringLiteral(".trf");
-    return {};
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -84,7 +75,7 @@ int main(int argc, char* argv[])
                 return kTool.UsageError(QStringLiteral("--radius needs nautical miles, not '%1'").arg(v));
         } else if (arguments.IsWithValue("--language")) {
             arguments.Value(language);
-            if (LanguageFile(language).isEmpty())
+            if (LanguageFileOfCode(language).isEmpty())
                 return kTool.UsageError(
                     QStringLiteral("--language is en, es, fr, nl or de, not '%1'").arg(language));
         } else if (arguments.IsWithValue("--format")) {
@@ -148,8 +139,8 @@ int main(int argc, char* argv[])
     }
 
     QByteArray table;
-    if (!ReadInput(LanguageFile(language), table, nullptr))
-        return kTool.Fail(2, QStringLiteral("cannot read the language file ") + LanguageFile(language));
+    if (!ReadInput(LanguageFileOfCode(language), table, nullptr))
+        return kTool.Fail(2, QStringLiteral("cannot read the language file ") + LanguageFileOfCode(language));
     const briefing::Briefing page =
         briefing::Compose(request, sources, bulletins::VocabularyFromLanguageFile(table), language.toLower());
 

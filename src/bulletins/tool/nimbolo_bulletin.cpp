@@ -45,16 +45,6 @@ const char kUsage[] = "Usage: nimbolo-bulletin [--json] [--received yyyy-mm-ddTh
 
 const CommandLineTool kTool("nimbolo-bulletin");
 
-// The language file of a language code, where the program keeps them.
-QString LanguageFile(const QString& code)
-{
-    static const char* const kFiles[][2] = {
-        {"de", "Deutsch"}, {"en", "English"}, {"es", "Espanol"}, {"fr", "Francais"}, {"nl", "Nederlands"}};
-    for (const auto& f : kFiles)
-        if (code.compare(QLatin1String(f[0]), Qt::CaseInsensitive) == 0)
-            return ProgramFolderPath() + QLatin1String(f[1]) + QStringLiteral(".trf");
-    return {};
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -75,7 +65,7 @@ int main(int argc, char* argv[])
             json = true;
         } else if (arguments.IsWithValue("--read")) {
             arguments.Value(readLanguage);
-            if (LanguageFile(readLanguage).isEmpty())
+            if (LanguageFileOfCode(readLanguage).isEmpty())
                 return kTool.UsageError(
                     QStringLiteral("--read needs a language (en, es, fr, nl, de), not '%1'")
                         .arg(readLanguage));
@@ -97,8 +87,8 @@ int main(int argc, char* argv[])
     bulletins::Vocabulary words;
     if (!readLanguage.isEmpty()) {
         QByteArray table;
-        if (!ReadInput(LanguageFile(readLanguage), table, nullptr)) {
-            kTool.Warn(QStringLiteral("cannot read the language file ") + LanguageFile(readLanguage));
+        if (!ReadInput(LanguageFileOfCode(readLanguage), table, nullptr)) {
+            kTool.Warn(QStringLiteral("cannot read the language file ") + LanguageFileOfCode(readLanguage));
             return 2;
         }
         words = bulletins::VocabularyFromLanguageFile(table);
