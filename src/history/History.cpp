@@ -3,11 +3,13 @@
 #include "bulletins/Times.h"
 #include "history/BulletinText.h"
 #include "history/Database.h"
+#include "history/Folding.h"
 #include "history/HeadingLine.h"
 #include "history/HistoryDelete.h"
 #include "history/HistoryRepair.h"
 #include "history/HistoryTexts.h"
 #include "history/Schema.h"
+#include "history/SearchQuery.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
 
@@ -65,7 +67,7 @@ struct THistory::Statements
     explicit Statements(const QSqlDatabase& db)
         : findHash(db), findBulletin(db), findCopy(db), countUp(db), countUpBulletin(db), copyRaws(db),
           insertCopy(db), insertBulletin(db), setBest(db), updateBulletin(db), lastId(db), indexText(db),
-          unindexText(db)
+          unindexText(db), addWord(db), addWordGrams(db)
     {
         findHash.prepare(QStringLiteral("SELECT bulletin_id, id FROM copies WHERE hash = ? LIMIT 1"));
         findBulletin.prepare(QStringLiteral("SELECT id FROM bulletins WHERE heading = ? AND issued_utc = ?"));
@@ -96,9 +98,11 @@ struct THistory::Statements
         indexText.prepare(QStringLiteral("INSERT INTO bulletin_text (rowid, body) VALUES (?, ?)"));
         unindexText.prepare(
             QStringLiteral("INSERT INTO bulletin_text (bulletin_text, rowid, body) VALUES ('delete', ?, ?)"));
+        addWord.prepare(QStringLiteral("INSERT OR IGNORE INTO words (term) VALUES (?)"));
+        addWordGrams.prepare(QStringLiteral("INSERT INTO word_grams (rowid, term) VALUES (?, ?)"));
     }
     QSqlQuery findHash, findBulletin, findCopy, countUp, countUpBulletin, copyRaws, insertCopy,
-        insertBulletin, setBest, updateBulletin, lastId, indexText, unindexText;
+        insertBulletin, setBest, updateBulletin, lastId, indexText, unindexText, addWord, addWordGrams;
 };
 
 struct THistory::Background
@@ -353,6 +357,7 @@ bool THistory::OpenWriter()
 
 void THistory::Close()
 {
+    knownWords_.clear();
     if (busyWait_)
         busyWait_->cancel = true; // its end is met in BusyWaitDone
     sql_.reset();
@@ -581,6 +586,7 @@ AddResult THistory::Store(const IncomingBulletin& bulletin)
         if (IsOn()) {
             Exec(QStringLiteral("ROLLBACK TO bulletin"));
             Exec(QStringLiteral("RELEASE bulletin"));
+            knownWords_.clear(); // some may have gone with it
             ++notStored_;
         }
         return result;
@@ -755,6 +761,23 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
         s.indexText.bindValue(1, SearchDocument(copies));
         if (!s.indexText.exec())
             return failed(s.indexText);
+        // The words new to the index join its vocabulary.
+        for (const QString& term : IndexTerms(FoldText(FromAnsi(b.Raw)))) {
+            if (knownWords_.contains(term))
+                continue;
+            s.addWord.bindValue(0, term);
+            if (!s.addWord.exec())
+                return failed(s.addWord);
+            if (s.addWord.numRowsAffected() > 0) {
+                s.addWordGrams.bindValue(0, s.addWord.lastInsertId());
+                s.addWordGrams.bindValue(1, term);
+                if (!s.addWordGrams.exec())
+                    return failed(s.addWordGrams);
+            }
+            knownWords_.insert(term);
+        }
+        if (knownWords_.size() > kKnownWordsKept)
+            knownWords_.clear();
     }
     return newBulletin ? AddResult::Added : AddResult::NewCopy;
 }

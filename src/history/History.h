@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QSqlError>
 #include <QString>
 
@@ -168,6 +169,10 @@ private:
     // (steady clock, milliseconds).
     QList<std::pair<IncomingBulletin, qint64>> pending_;
     std::unique_ptr<BusyWait> busyWait_;
+    // Words of the index's vocabulary met in this run: a bulletin costs a
+    // look-up only for the words new to it.
+    QSet<QString> knownWords_;
+    static constexpr qsizetype kKnownWordsKept = 200000;
     std::unique_ptr<Background> background_;
     std::unique_ptr<DeleteJob> deleteJob_;
 };

@@ -102,10 +102,16 @@ bool RebuildIndexes(QSqlDatabase& db)
         return false;
     if (!ExecSql(db, QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    const bool ok =
+    bool ok =
         ExecSql(db, QStringLiteral("DROP TABLE bulletin_text")) &&
         ExecSql(db, QStringLiteral("CREATE VIRTUAL TABLE bulletin_text USING fts5(body, content='',"
                                    " columnsize=0, tokenize='unicode61 remove_diacritics 2')")) &&
+        // The vocabulary too: filled with the index.
+        ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS word_grams")) &&
+        ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS words"));
+    for (const QString& sql : VocabularyStatements())
+        ok = ok && ExecSql(db, sql);
+    ok = ok &&
         ExecSql(db, QStringLiteral("UPDATE meta SET value = 0 WHERE key = 'fold_version'")) &&
         ExecSql(db, QStringLiteral("REINDEX"));
     if (!ok || !ExecSql(db, QStringLiteral("COMMIT"))) {

@@ -169,7 +169,7 @@ TEST_F(HistoryFaults, AFileOfTheFirstLayoutIsBroughtUpToDate)
             QStringLiteral("PRAGMA user_version = 1"),
         });
     Open();
-    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 2);
+    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), kSchemaVersion);
     const QList<HistoryEntry> found = Find(QStringLiteral("böen"));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].ReceptionCount, 2);
@@ -178,6 +178,22 @@ TEST_F(HistoryFaults, AFileOfTheFirstLayoutIsBroughtUpToDate)
     EXPECT_EQ(
         Add("WODL45 EDZW 071200\r\nSuedwest 7, B|een 8.\r\n", HistorySource::Live, Utc(2026, 10, 7, 14, 0)),
         AddResult::NewCopy);
+    // The words of the index it built are known for compounds.
+    EXPECT_EQ(Find(QStringLiteral("west")).size(), 1);
+}
+
+// A file of the second layout: its index is kept, its words learnt from it.
+TEST_F(HistoryFaults, AFileOfTheSecondLayoutLearnsTheWordsOfItsIndex)
+{
+    Open();
+    ASSERT_EQ(Add("WODL45 EDZW 071200\r\nNordseekueste: Sturmboeen.\r\n"), AddResult::Added);
+    history.reset();
+    Sql(Path(), {QStringLiteral("DROP TABLE word_grams"), QStringLiteral("DROP TABLE words"),
+                 QStringLiteral("PRAGMA user_version = 2")});
+    Open();
+    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), kSchemaVersion);
+    EXPECT_EQ(Find(QStringLiteral("kueste")).size(), 1);
+    EXPECT_EQ(Find(QStringLiteral("boeen")).size(), 1);
 }
 
 // Not a test of its own: the child process of the crash test. It adds

@@ -292,7 +292,9 @@ TEST_F(HistoryRepairFile, DeleteOlderThanSaysHowManyAndGivesTheSpaceBack)
     EXPECT_EQ(older, kBulletins - 157);
     EXPECT_EQ(history->DeleteOlderThan(Utc(2026, 10, 1)), older);
     history.reset();
-    EXPECT_LT(QFileInfo(Path()).size(), before * 6 / 10);
+    // 39 % of the bulletins are left; the tables' own first pages (the
+    // index's vocabulary has a few) stay whatever is deleted.
+    EXPECT_LT(QFileInfo(Path()).size(), before * 6 / 10 + 4 * 4096);
 
     // In the background: the same, told when done.
     Open();
