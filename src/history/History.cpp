@@ -312,7 +312,7 @@ bool THistory::OpenWriter()
 {
     QSqlDatabase db = OpenConnection(path_, false, connection_, BusyTimeoutMs);
     if (!db.isOpen()) {
-        const QString reason = db.lastError().text();
+        const QString reason = HistoryText::Reason(db.lastError());
         db = QSqlDatabase();
         SwitchOff(HistoryText::NotOpened(reason));
         return false;
@@ -424,7 +424,7 @@ void THistory::Fail(const QSqlError& error)
         SwitchOff(HistoryText::DiskFull());
         break;
     default:
-        SwitchOff(HistoryText::Failed(error.text()));
+        SwitchOff(HistoryText::Failed(HistoryText::Reason(error)));
         break;
     }
 }

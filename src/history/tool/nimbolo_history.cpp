@@ -3,6 +3,7 @@
 #include "history/HistoryExport.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryReader.h"
+#include "history/HistoryTexts.h"
 #include "history/Schema.h"
 #include "history/SearchQuery.h"
 #include "platform/CommandLine.h"
@@ -106,10 +107,10 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
     // A read command: the file is read as it is, never renamed or migrated.
     THistoryReader reader;
     if (!reader.Open(path))
-        return kTool.Fail(1, reader.LastError().text());
+        return kTool.Fail(1, HistoryText::Reason(reader.LastError()));
     const int version = reader.LayoutVersion();
     if (version < 0)
-        return kTool.Fail(1, path + QStringLiteral(": ") + reader.LastError().text());
+        return kTool.Fail(1, path + QStringLiteral(": ") + HistoryText::Reason(reader.LastError()));
     if (version != kSchemaVersion)
         return kTool.Fail(1, path + QStringLiteral(": the history file is of another version of the program;"
                                                    " it is brought up to date when the program or an import"
@@ -131,7 +132,7 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
     const bool written = writer.Finish();
     if (!read) {
         file.cancelWriting();
-        return kTool.Fail(1, reader.LastError().text());
+        return kTool.Fail(1, HistoryText::Reason(reader.LastError()));
     }
     if (!written || (!output.isEmpty() && !file.commit()))
         return kTool.Fail(1, (output.isEmpty() ? QStringLiteral("standard output") : output) +
