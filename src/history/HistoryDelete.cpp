@@ -115,13 +115,6 @@ qint64 DeleteBulletinsBefore(QSqlDatabase& db, qint64 limit,
     }
     if (done == 0)
         return 0;
-    // The vocabulary forgets the words no bulletin holds any more (what was
-    // deleted stays deleted should this fail: its words just find nothing).
-    if (!(cancel && cancel->load()) && ExecSql(db, QStringLiteral("BEGIN IMMEDIATE"))) {
-        QSqlError ignored;
-        if (!FillVocabulary(db, ignored) || !ExecSql(db, QStringLiteral("COMMIT")))
-            ExecSql(db, QStringLiteral("ROLLBACK"));
-    }
     // The space back to the disk: a file that frees pages bit by bit does so
     // now; an older one is rewritten once to become such a file.
     QSqlQuery mode(db);
