@@ -178,6 +178,7 @@ QNetworkReply* SignalKLink::Get(const QString& path, bool withToken)
 void SignalKLink::RequestAccess()
 {
     const quint64 gen = ++generation_;
+    open_ = false; // each answer decides anew whether the server wants a token
     QNetworkRequest request(HttpUrl(QStringLiteral("/signalk/v1/access/requests")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QJsonObject body{{QStringLiteral("clientId"), credentials_.ClientId()},
@@ -190,7 +191,11 @@ void SignalKLink::RequestAccess()
         const int status = HttpStatus(reply);
         if (NoAnswer(reply))
             return Fail(LinkState::NoServer);
-        if (status == 404) { // a server without security: no token needed
+        // A server without security takes no device requests and needs no
+        // token: it answers 404, or fails the request (signalk-server 2.23.0
+        // answers 500). Should it want a token after all, the stream or the
+        // read-back says so, and the request is made again.
+        if (status == 404 || status >= 500) {
             open_ = true;
             return OpenStream();
         }

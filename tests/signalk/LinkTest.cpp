@@ -105,14 +105,20 @@ protected:
 
 TEST_F(LinkTest, AServerWithoutSecurityNeedsNoToken)
 {
+    // Without security there are no device requests: a server says so with
+    // 404, or (signalk-server 2.23.0) fails the request with 500.
     server_.Security = false;
-    SignalKLink link(credentials_, Options());
-    link.SetNotices({Gale()});
-    link.Start();
-    ASSERT_TRUE(Reaches(link, LinkState::Connected));
-    EXPECT_TRUE(credentials_.token.isEmpty());
-    EXPECT_TRUE(server_.Authorizations.isEmpty());
-    EXPECT_EQ(Field(server_.Tree, "elbe", "i202607030615galeWarning", "state"), QStringLiteral("alarm"));
+    for (const int status : {404, 500}) {
+        server_.NoSecurityStatus = status;
+        server_.Tree = {};
+        SignalKLink link(credentials_, Options());
+        link.SetNotices({Gale()});
+        link.Start();
+        ASSERT_TRUE(Reaches(link, LinkState::Connected)) << status;
+        EXPECT_TRUE(credentials_.token.isEmpty());
+        EXPECT_TRUE(server_.Authorizations.isEmpty());
+        EXPECT_EQ(Field(server_.Tree, "elbe", "i202607030615galeWarning", "state"), QStringLiteral("alarm"));
+    }
 }
 
 TEST_F(LinkTest, AsksForAccessOnceAndKeepsTheToken)
