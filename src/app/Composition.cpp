@@ -155,6 +155,12 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     p.banner = new TAlarmBanner(p.board); // the main window takes it over
     p.banner->OnShow = [&p] { p.ShowWarnings(); };
     formOptions.Banner = p.banner;
+    if (!options.Demo) {
+        formOptions.StartDemo = [this, &p] {
+            demoWanted_ = true;
+            p.mainForm->close();
+        };
+    }
     p.desktop.OnShow = [&p] { p.ShowWarnings(); };
     p.LabelNotification();
     p.ringer =

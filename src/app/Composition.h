@@ -48,6 +48,11 @@ public:
     // program was told to end while it was being built; the exit status.
     int Run(QApplication& app);
 
+    // The user took up the demo offered without a receiver: the caller
+    // starts the program again with its simulated receiver once this one
+    // is gone (its lock on the data released).
+    bool DemoWanted() const { return demoWanted_; }
+
     TMainForm& MainWindow();
     THistory& History();
     // Opens every window the program has (History, Warnings, the chart), as
@@ -55,6 +60,7 @@ public:
     void OpenEveryWindow();
 
 private:
+    bool demoWanted_ = false;
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -9,6 +9,7 @@
 #include "receiver/UsbDriver.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QScreen>
 
 namespace {
@@ -40,14 +41,21 @@ int main(int argc, char* argv[])
     SetUsbDriver(receiver.driver.get());
 
     int result = 0;
+    bool demo = false;
     {
         CompositionOptions composition;
         composition.TellOnStandardError = [] { return TerminationRequested() || !HasScreen(); };
         composition.Demo = options.simulated;
         Composition program(composition);
         result = program.Run(app);
+        demo = program.DemoWanted() && !TerminationRequested();
     }
     SetUsbDriver(nullptr);
     SetClock(nullptr);
+    // The demo the window offered starts once this run has saved its data
+    // and let go of its lock.
+    if (demo && !QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--simulated-receiver")}))
+        return 1;
     return result;
 }

@@ -380,6 +380,7 @@ void TChartForm::OwnPositionMenuItemClick()
             static const char* const why[] = {"", "Chart.PositionUnreadable", "Chart.PositionParts",
                                               "Chart.PositionLatitude", "Chart.PositionLongitude"};
             MessageBoxRequest request;
+            request.Parent = this; // over its window
             request.Icon = QMessageBox::Warning;
             request.Title = Caption();
             request.Text = Translate(QStringLiteral("Chart.OwnPositionInvalid")).arg(text) +

@@ -46,6 +46,7 @@ GeoBox VisibleBox(const ChartView& view)
 void TChartForm::ShowFileError(const QString& path, const QString& why)
 {
     MessageBoxRequest request;
+    request.Parent = this; // over its window
     request.Icon = QMessageBox::Critical;
     request.Title = Caption();
     request.Text = Translate(QStringLiteral("Chart.FileError")).arg(path, why);

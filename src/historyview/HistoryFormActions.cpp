@@ -193,6 +193,7 @@ void THistoryForm::DeleteOlderThan(const QDate& day)
         return;
     }
     MessageBoxRequest question;
+    question.Parent = this; // over its window
     question.Icon = QMessageBox::Warning;
     question.Title = Word::DeleteOlder();
     question.Text = Word::DeleteQuestion(day.toString(QStringLiteral("yyyy-MM-dd")), count);

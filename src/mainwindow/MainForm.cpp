@@ -19,6 +19,7 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -124,6 +125,14 @@ void TMainForm::CreateComponents()
     StatusBar->addWidget(ClockPanel);
     StatusBar->addWidget(PowerPanel);
     StatusBar->addWidget(StatusPanel, 1);
+    if (options_.StartDemo) {
+        DemoButton = new QPushButton(StatusBar);
+        DemoButton->setObjectName(QStringLiteral("DemoButton"));
+        DemoButton->setFlat(true);
+        DemoButton->hide(); // until the first look finds no receiver
+        StatusBar->addPermanentWidget(DemoButton);
+        connect(DemoButton, &QPushButton::clicked, this, [this] { options_.StartDemo(); });
+    }
     CreateReadOutProgress();
     setStatusBar(StatusBar);
 
@@ -361,6 +370,8 @@ void TMainForm::FormCreate()
         TellAboutArchive(ArchiveLoadText(archive));
 
     RefillTypeList();
+    if (DemoButton)
+        DemoButton->setText(Translate(QStringLiteral("MainForm.OfferDemo")));
     if (storedItemIndex_ >= 0 && storedItemIndex_ < ListBox->count()) {
         ListBox->setCurrentRow(storedItemIndex_);
         ShowType(storedItemIndex_ + 1);
@@ -485,6 +496,7 @@ void TMainForm::TellAboutArchive(const QString& text)
         return;
     }
     MessageBoxRequest request;
+    request.Parent = this; // over its window
     request.Icon = QMessageBox::Warning;
     request.Title = ApplicationTitle();
     request.Text = text;
@@ -596,6 +608,13 @@ void TMainForm::UpdateCaptions()
         ShowType(row + 1);
 
     RefillTypeList();
+
+    // The battery text in the new language at once, not at the next query.
+    const qsizetype colon = PowerText.lastIndexOf(QStringLiteral(": "));
+    if (colon >= 0) {
+        PowerText = Translate(QStringLiteral("MainForm.Akku")) + PowerText.mid(colon);
+        RepaintStatusBar();
+    }
 
     if (FirstTickDone) {
         if (Connected)

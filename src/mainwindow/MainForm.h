@@ -25,6 +25,7 @@ class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QStyleOptionViewItem;
@@ -105,6 +106,10 @@ struct MainFormOptions
     std::function<void(bool)> ReceiverAttached;
     // Told after the language changed, for windows the main window does not own.
     std::function<void()> LanguageChanged;
+    // Offered in the status bar while no receiver is found: ends this run
+    // and starts the program again with its simulated receiver. Unset: no
+    // offer (the demo runs already).
+    std::function<void()> StartDemo;
 };
 
 // The tool windows the menus open; created after the main window and kept
@@ -308,6 +313,7 @@ public:
     bool FirstTickDone = false;
     qint32 TickCount = 0;
     QString PowerText;
+    QPushButton* DemoButton = nullptr; // the demo offered while no receiver is found
 
     // Image index the in-front tool button shows (6 or 7).
     int AlarmingImageIndex() const { return alarmingImage_; }

@@ -10,12 +10,15 @@
 #include <QRect>
 
 namespace {
-const QString kSettings = QString::fromLatin1(kSettingsKey);
-
-QString BoolText(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
+// The main window's settings, each declared here once.
+const StoredSetting<int> kTop{kSettingsKey, "Top"};
+const StoredSetting<int> kLeft{kSettingsKey, "Left"};
+const StoredSetting<int> kHeight{kSettingsKey, "Height"};
+const StoredSetting<int> kWidth{kSettingsKey, "Width"};
+const StoredSetting<int> kListWidth{kSettingsKey, "ListBox.Width"};
+const StoredSetting<int> kListRow{kSettingsKey, "ListBox.ItemIndex", -1};
+const StoredSetting<bool> kToFront{kSettingsKey, "NewMsgVordergrund", false};
+const StoredSetting<bool> kAutoSave{kSettingsKey, "AutoSave", false};
 } // namespace
 
 bool TMainForm::WriteRegKeySZ(RegRoot root, const QString& keyPath, const QString& valueName,
@@ -36,44 +39,37 @@ bool TMainForm::DeleteRegValue(RegRoot root, const QString& keyPath, const QStri
 
 void TMainForm::LoadSettings()
 {
-    auto number = [this](const char* name, int& target) {
-        QString text;
-        if (!ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QLatin1String(name), text))
+    // The program only writes decimal integers; anything else is ignored.
+    auto number = [](const StoredSetting<int>& setting, int& target) {
+        if (!setting.IsStored())
             return false;
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        // The program only writes decimal integers; anything else is ignored.
-        if (ok)
-            target = value;
-        return ok;
+        target = setting.Read();
+        return true;
     };
 
     QRect bounds = geometry();
     int top = bounds.top(), left = bounds.left(), height = bounds.height(), width = bounds.width();
-    const bool hasTop = number("Top", top);
-    const bool hasLeft = number("Left", left);
-    const bool hasHeight = number("Height", height);
-    const bool hasWidth = number("Width", width);
+    const bool hasTop = number(kTop, top);
+    const bool hasLeft = number(kLeft, left);
+    const bool hasHeight = number(kHeight, height);
+    const bool hasWidth = number(kWidth, width);
     if (hasTop || hasLeft)
         move(left, top);
     if (hasHeight || hasWidth)
         resize(std::max(width, 1), std::max(height, 1));
 
     int listWidth = listWidth_;
-    if (number("ListBox.Width", listWidth)) {
+    if (number(kListWidth, listWidth)) {
         ApplyListWidth(std::max(listWidth, 0));
         listWidthChosen_ = true;
     }
-    number("ListBox.ItemIndex", storedItemIndex_);
+    number(kListRow, storedItemIndex_);
 
-    QString text;
-    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("NewMsgVordergrund"), text) &&
-        text == QLatin1String("true")) {
+    if (kToFront.Read()) {
         NewMsgVordergrundMenuItem->setChecked(true);
         SetAlarmingImage(kImageAlarmOn);
     }
-    if (ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("AutoSave"), text) &&
-        text == QLatin1String("true"))
+    if (kAutoSave.Read())
         AutoSaveMenuItem->setChecked(true);
 }
 
@@ -81,15 +77,11 @@ void TMainForm::SaveSettings()
 {
     const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     const QPoint corner = isMaximized() || isMinimized() ? bounds.topLeft() : pos();
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Top"), QString::number(corner.y()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Left"), QString::number(corner.x()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Height"),
-                  QString::number(bounds.height()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("Width"), QString::number(bounds.width()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("ListBox.ItemIndex"),
-                  QString::number(ListBox->currentRow()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("NewMsgVordergrund"),
-                  BoolText(NewMsgVordergrundMenuItem->isChecked()));
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QStringLiteral("AutoSave"),
-                  BoolText(AutoSaveMenuItem->isChecked()));
+    kTop.Write(corner.y());
+    kLeft.Write(corner.x());
+    kHeight.Write(bounds.height());
+    kWidth.Write(bounds.width());
+    kListRow.Write(ListBox->currentRow());
+    kToFront.Write(NewMsgVordergrundMenuItem->isChecked());
+    kAutoSave.Write(AutoSaveMenuItem->isChecked());
 }

@@ -104,6 +104,7 @@ void TMainForm::AusschaltenMenuItemClick()
     if (!WetterData->SwitchOff())
         return;
     MessageBoxRequest request;
+    request.Parent = this; // over its window
     request.Title = ApplicationTitle();
     request.Text = Translate(QStringLiteral("MainForm.DisconnectUnit"));
     ShowMessageBox(request);
@@ -114,6 +115,7 @@ void TMainForm::DeleteAllMessageMenuItemClick()
     if (LaterIfFetching(&TMainForm::DeleteAllMessageMenuItemClick))
         return;
     MessageBoxRequest request;
+    request.Parent = this; // over its window
     request.Icon = QMessageBox::Question;
     // The menu caption, without its keyboard mark ("&Delete" reads "Delete").
     request.Title = Translate(QStringLiteral("MainMenu.DeleteAllMessageMenuItem"))

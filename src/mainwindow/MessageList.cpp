@@ -212,8 +212,12 @@ void TMainForm::ListBoxContextPopup(const QPoint& pos, bool& handled)
     N11->setData(row);
     N21->setText(PlainMenuText(QString::fromLatin1(TypeHeadings[type])));
     N31->setText(PlainMenuText(QString::fromLatin1(TypeBroadcastTimes[type])));
-    N41->setText(PlainMenuText(QString::number(WetterData->FilledSlotCount(type)) + QLatin1Char(' ') +
-                               Translate(QStringLiteral("MainForm.Messages"))));
+    const int count = WetterData->FilledSlotCount(type);
+    QString word =
+        Translate(count == 1 ? QStringLiteral("MainForm.Message") : QStringLiteral("MainForm.Messages"));
+    if (word.isEmpty()) // a language file of an older release
+        word = Translate(QStringLiteral("MainForm.Messages"));
+    N41->setText(PlainMenuText(QString::number(count) + QLatin1Char(' ') + word));
 }
 
 void TMainForm::N31Click()

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -72,6 +73,8 @@ void TMainForm::TickerTimerTimer()
             SetStatusText(VersionText(WetterData->QueryFirmwareVersion()));
         } else {
             SetStatusText(Translate(QStringLiteral("MainForm.NoUnit")));
+            if (DemoButton)
+                DemoButton->show();
             ListBox->setEnabled(true);
             ToolBar->setEnabled(true);
             MenuItemDatei->menuAction()->setEnabled(true);
@@ -84,6 +87,8 @@ void TMainForm::FirstSeenSteps()
 {
     Connected = true;
     SetStatusText(QString());
+    if (DemoButton)
+        DemoButton->hide(); // a receiver after all
     WetterData->QueryBattery(PowerText);
     RepaintStatusBar();
 

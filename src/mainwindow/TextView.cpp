@@ -226,6 +226,7 @@ void TMainForm::DruckenMenuItemClick()
     if (!PrintText(printer, PrintFont(Memo->font(), Memo->logicalDpiY()), selection ? selectedLines : lines,
                    range ? printer.fromPage() : 0, range ? printer.toPage() : 0)) {
         MessageBoxRequest request;
+        request.Parent = this; // over its window
         request.Icon = QMessageBox::Critical;
         request.Title = ApplicationTitle();
         request.Text =

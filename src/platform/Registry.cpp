@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <QDir>
 #include <QSettings>
 
 #include <memory>
@@ -79,9 +80,81 @@ bool RegStoreWritable()
     return s.isWritable() && s.status() == QSettings::NoError;
 }
 
+QString RegStoreLocation()
+{
+    return QDir::toNativeSeparators(Store().fileName());
+}
+
 void SetRegistryFolderForTests(const QString& folder)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     StoreSlot().reset(); // the next access reads from the new place
 }
+
+namespace {
+std::optional<int> Parse(const QString& text, int*)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+std::optional<bool> Parse(const QString& text, bool*)
+{
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+std::optional<QString> Parse(const QString& text, QString*)
+{
+    return text;
+}
+QString Format(int value)
+{
+    return QString::number(value);
+}
+QString Format(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString Format(const QString& value)
+{
+    return value;
+}
+
+template <typename T> std::optional<T> Stored(const StoredSetting<T>& setting)
+{
+    QString text;
+    if (!ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(setting.Key),
+                      QString::fromLatin1(setting.Name), text))
+        return std::nullopt;
+    return Parse(text, static_cast<T*>(nullptr));
+}
+} // namespace
+
+template <typename T> T StoredSetting<T>::Read() const
+{
+    return Stored(*this).value_or(Default);
+}
+
+template <typename T> bool StoredSetting<T>::IsStored() const
+{
+    return Stored(*this).has_value();
+}
+
+template <typename T> bool StoredSetting<T>::Write(const T& value) const
+{
+    return WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(Key), QString::fromLatin1(Name),
+                         Format(value));
+}
+
+template <typename T> bool StoredSetting<T>::Remove() const
+{
+    return DeleteRegValue(RegRoot::CurrentUser, QString::fromLatin1(Key), QString::fromLatin1(Name));
+}
+
+template struct StoredSetting<int>;
+template struct StoredSetting<bool>;
+template struct StoredSetting<QString>;

@@ -42,12 +42,12 @@ TFormLangSel::TFormLangSel(ToolHooks hooks, QWidget* parent) : QDialog(parent), 
     OK = new QPushButton(this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setGeometry(136, 128, 121, 33);
+    OK->setDefault(true); // Enter applies the language the label shows
     connect(OK, &QPushButton::clicked, this, &TFormLangSel::OKClick);
 
     Cancel = new QPushButton(this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Cancel->setGeometry(136, 176, 121, 33);
-    Cancel->setDefault(true);
     connect(Cancel, &QPushButton::clicked, this, &TFormLangSel::CancelClick);
 
     GroupBox1 = new QGroupBox(this);
@@ -87,19 +87,18 @@ void TFormLangSel::FormCreate()
 void TFormLangSel::UpdateCaptions()
 {
     setWindowTitle(Translate(QStringLiteral("FormLangSel")));
-    GroupBox1->setTitle(Translate(QStringLiteral("FormLangSel.LanguageLabel")));
-    Language->setText(Localize ? Localize->CurrentLanguageName() : QString());
+    ListBox1Click(); // the title and the language OK applies
     OK->setText(Translate(QStringLiteral("OK")));
     Cancel->setText(Translate(QStringLiteral("CANCEL")));
 }
 
 void TFormLangSel::ListBox1Click()
 {
+    // The label names what OK applies: the highlighted entry, or the language
+    // in use when nothing is highlighted (OK then keeps it).
     const QListWidgetItem* item = Highlighted(ListBox1);
-    if (!item)
-        return;
     GroupBox1->setTitle(Translate(QStringLiteral("FormLangSel.LanguageLabel")));
-    Language->setText(item->text());
+    Language->setText(item ? item->text() : Localize ? Localize->CurrentLanguageName() : QString());
 }
 
 void TFormLangSel::ListBoxDblClick()

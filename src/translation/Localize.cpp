@@ -65,7 +65,12 @@ void TLocalize::LoadLanguage()
         NotifyUser(QStringLiteral("Error: No language files found."));
         return;
     }
+    const QString chosen = LanguageFile;
     LanguageFile = ReadCurrentLanguage();
+    // Settings that cannot keep the choice: the language chosen in this run
+    // still holds for the run.
+    if (settingsNotWritable_ && !chosen.isEmpty())
+        LanguageFile = chosen;
     QString found;
     for (const QString& name : std::as_const(LanguageFiles)) {
         if (name.compare(LanguageFile, Qt::CaseInsensitive) == 0) {
@@ -86,6 +91,8 @@ void TLocalize::LoadLanguage()
     if (file.open(QIODevice::ReadOnly))
         Entries = SplitLines(file.readAll());
     BuildIndex();
+    if (settingsNotWritable_)
+        TellSettingsNotWritable();
 }
 
 void TLocalize::FindLanguageFiles()
@@ -102,8 +109,8 @@ void TLocalize::FindLanguageFiles()
 
 QString TLocalize::ReadCurrentLanguage()
 {
-    if (!RegStoreWritable())
-        NotifyUser(QStringLiteral("Error: registry not readable."));
+    // Told once the language is loaded, in it.
+    settingsNotWritable_ = !RegStoreWritable();
     if (!RegValueExists(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage)) {
         const QString fallback = DefaultLanguageFile(SystemLanguageId());
         if (!WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage,
@@ -117,8 +124,19 @@ QString TLocalize::ReadCurrentLanguage()
 
 void TLocalize::WriteCurrentLanguage(const QString& fileName)
 {
+    // Told by the LoadLanguage that follows, in the new language.
     if (!WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage, fileName))
-        NotifyUser(QStringLiteral("Error: registry not writable"));
+        settingsNotWritable_ = true;
+}
+
+void TLocalize::TellSettingsNotWritable()
+{
+    QString text = Translate(QStringLiteral("FormLangSel.SettingsNotWritable"));
+    if (text.isEmpty()) // a language file of an older release
+        text = QStringLiteral("The settings could not be written to %1. Choices made now (language, areas, "
+                              "acknowledgements) will not be kept after the program ends.");
+    NotifyUser(text.arg(RegStoreLocation()));
+    settingsNotWritable_ = false;
 }
 
 QString TLocalize::DefaultLanguageFile(quint16 languageId)

@@ -40,6 +40,9 @@ public:
 
 private:
     void BuildIndex();
+    // Tells, in the language just loaded, that the settings cannot be kept.
+    void TellSettingsNotWritable();
+    bool settingsNotWritable_ = false;
     QHash<QString, QString> index_; // case-folded key -> text of its first line
 };
 

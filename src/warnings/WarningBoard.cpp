@@ -3,6 +3,7 @@
 #include "bulletins/Bulletin.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "store/MessageTypes.h"
 #include "store/WetterData.h"
 
 #include <algorithm>
@@ -533,7 +534,15 @@ QList<Alarm> WarningBoard::ComputeAlarms() const
     }
     for (const WarningBulletin& b : RecentWarningBulletins()) {
         if (!ackedBulletins_.contains(b.Key))
-            alarms.append({Alarm::Kind::WarningBulletin, b.Key, {}, Status::Unknown, Level::Unknown, b.Text});
+            alarms.append({Alarm::Kind::WarningBulletin,
+                           b.Key,
+                           {},
+                           Status::Unknown,
+                           Level::Unknown,
+                           b.Text,
+                           false,
+                           std::max(0, MessageTypes::OfHeading(b.Type)),
+                           b.IssuedUtc.isValid() ? b.IssuedUtc : b.ReceivedUtc});
     }
     // The worst first; among equals my areas before the rest (all are mine
     // until the user picks), then the board's own order.

@@ -81,6 +81,10 @@ struct Alarm
     bulletins::Level Strength = bulletins::Level::Unknown;
     QByteArray Text;     // verbatim, where there is one
     bool CutOff = false; // the area's text is cut off
+    // A warning bulletin's type in the catalogue (0: none) and its own time
+    // (the reception's where the heading has none).
+    int Type = 0;
+    QDateTime IssuedUtc{};
     bool operator==(const Alarm&) const = default;
 };
 

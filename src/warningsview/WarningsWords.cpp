@@ -145,15 +145,32 @@ QString AlarmLine(const warnings::Alarm& alarm)
     case warnings::Alarm::Kind::WarningBulletin:
         break;
     }
-    return T("Warnings.BannerBulletin").arg(FromAnsi(alarm.Key.left(alarm.Key.indexOf(':'))));
+    const QString type = FromAnsi(alarm.Key.left(alarm.Key.indexOf(':')));
+    // What kind of bulletin it is and of when, so two of a type read apart.
+    const QString kind =
+        alarm.Type > 0 ? Translate(QStringLiteral("Wettertyp.%1").arg(alarm.Type, 2, 10, QLatin1Char('0')))
+                       : QString();
+    const QString line = T("Warnings.BannerBulletinKind");
+    if (kind.isEmpty() || line.isEmpty() || !alarm.IssuedUtc.isValid())
+        return T("Warnings.BannerBulletin").arg(type);
+    return line.arg(type, kind, ShortUtcTime(alarm.IssuedUtc));
 }
 
-QStringList AlarmLines(const QList<warnings::Alarm>& alarms, int limit)
+QStringList AlarmLines(const QList<warnings::Alarm>& allAlarms, int limit)
 {
+    // One line for alarms that would read the same (a bulletin received
+    // twice with a garbled letter): a line is never repeated.
+    QList<warnings::Alarm> alarms;
     QStringList lines;
-    for (int i = 0; i < alarms.size() && i < limit; ++i)
-        lines.append(AlarmLine(alarms[i]));
+    for (const warnings::Alarm& alarm : allAlarms) {
+        const QString line = AlarmLine(alarm);
+        if (lines.contains(line))
+            continue;
+        lines.append(line);
+        alarms.append(alarm);
+    }
     if (alarms.size() > limit) {
+        lines = lines.mid(0, limit);
         const warnings::Alarm* highest = nullptr;
         for (qsizetype i = limit; i < alarms.size(); ++i) {
             if (!highest || warnings::Danger(alarms[i]) > warnings::Danger(*highest))

@@ -1,6 +1,6 @@
 #include "widgets/MessageBoxes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -27,8 +27,13 @@ void SetModalHook(ModalHook hook)
     DialogHook() = std::move(hook);
 }
 
-QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request)
+QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& given)
 {
+    // A box that names no window belongs to the one the user works in, and
+    // opens over it.
+    MessageBoxRequest request = given;
+    if (!request.Parent && !request.StayOnTop)
+        request.Parent = QApplication::activeWindow();
     if (BoxHook())
         return BoxHook()(request);
     QMessageBox box(request.Icon, request.Title, request.Text, request.Buttons, request.Parent);

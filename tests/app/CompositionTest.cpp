@@ -5,6 +5,8 @@
 #include "support/ToolRun.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -30,6 +32,10 @@ TEST_F(CompositionTest, BuildsTheWholeProgramWiresEveryListenerAndTakesItDownInO
         composition.MainWindow().TickerTimerTimer(); // the receiver arrives: its memory is read
         EXPECT_EQ(heard.size(), 2);
         EXPECT_GE(history.count(), 1);
+        // The history opens off the interface thread: give it its time.
+        QDeadlineTimer opening(10000);
+        while (!composition.History().IsOn() && !opening.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_TRUE(composition.History().IsOn());
 
         // History and Warnings open over the main window, within the screen.
@@ -59,6 +65,34 @@ TEST_F(CompositionTest, BuildsTheWholeProgramWiresEveryListenerAndTakesItDownInO
     // The main window wrote the archive as it was taken down.
     EXPECT_TRUE(program.Read(QStringLiteral("Wetter.dat")).contains("FIVE"));
     EXPECT_TRUE(program.Exists(QStringLiteral("history.sqlite")));
+}
+
+// Started without a receiver, the window offers the demo; taking it ends the
+// run with the wish for the demo. The demo itself offers nothing.
+TEST_F(CompositionTest, WithoutAReceiverTheWindowOffersTheDemo)
+{
+    receiver->SetPresent(false);
+    CompositionOptions options;
+    options.ProgramFolder = program.Path();
+    options.PollIntervalMs = 24 * 3600 * 1000;
+    options.TellOnStandardError = [] { return true; };
+    {
+        Composition composition(options);
+        TMainForm& form = composition.MainWindow();
+        form.show();
+        ASSERT_NE(form.DemoButton, nullptr);
+        EXPECT_FALSE(form.DemoButton->isVisible());
+        form.TickerTimerTimer();
+        EXPECT_TRUE(form.DemoButton->isVisible());
+        EXPECT_EQ(form.DemoButton->text(), QStringLiteral("No receiver found: try the demo"));
+        EXPECT_FALSE(composition.DemoWanted());
+        form.DemoButton->click();
+        EXPECT_TRUE(composition.DemoWanted());
+        EXPECT_FALSE(form.isVisible());
+    }
+    options.Demo = true;
+    Composition demo(options);
+    EXPECT_EQ(demo.MainWindow().DemoButton, nullptr);
 }
 
 // Every program of ours answers --help, -h and --version alike, on standard

@@ -314,6 +314,7 @@ TEST_F(HistoryWindow, DeletesOlderBulletinsOnlyWhenConfirmed)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("2026-10-10")));
     EXPECT_EQ(boxes[0].DefaultButton, QMessageBox::No);
+    EXPECT_EQ(boxes[0].Parent, form.get()); // over the History window
     Settle();
     EXPECT_EQ(form->Model()->rowCount(), 2);
 

@@ -271,6 +271,7 @@ TEST_F(MenuCommandsTest, ChangingTheLanguageRetranslatesEveryWindow)
 
     f.ListBox->setCurrentRow(3);
     f.ListBoxClick();
+    f.PowerText = QStringLiteral("Battery: 80%"); // as the last battery query left it
     modalAnswer = [](QDialog&) {
         Localize->FindLanguageFiles();
         Localize->SetLanguage(QStringLiteral("Deutsch.trf"));
@@ -284,6 +285,7 @@ TEST_F(MenuCommandsTest, ChangingTheLanguageRetranslatesEveryWindow)
     EXPECT_EQ(f.ListBox->currentRow(), -1);
     EXPECT_EQ(MemoText(), Translate(QStringLiteral("TWetterData.NoValidMessages")));
     EXPECT_EQ(Panel2(), Translate(QStringLiteral("MainForm.NoUnit")));
+    EXPECT_EQ(f.PowerText, QStringLiteral("Akku: 80%")); // at once, not at the next query
     EXPECT_EQ(aboutForm->LabelVersion->text(), QStringLiteral("Version: V1.4a"));
 
     // The toolkit's own texts follow where its translation is installed.

@@ -118,7 +118,8 @@ TEST_F(MessageListTest, AClickShowsTheTypeAndMarksItRead)
 
 TEST_F(MessageListTest, TheContextMenuDescribesTheRowUnderThePointer)
 {
-    program.Write(QStringLiteral("Wetter.dat"), ArchiveRecord("FQEW57", "A") + ArchiveRecord("FQEW57", "B"));
+    program.Write(QStringLiteral("Wetter.dat"),
+                  ArchiveRecord("FQEW57", "A") + ArchiveRecord("FQEW57", "B") + ArchiveRecord("WODL45", "C"));
     TMainForm& f = StartUnlocked();
     f.show();
     f.ListBox->setCurrentRow(2);
@@ -131,6 +132,9 @@ TEST_F(MessageListTest, TheContextMenuDescribesTheRowUnderThePointer)
     EXPECT_EQ(f.N31->text(), QStringLiteral("08:20h, 14:20h, 20:20h"));
     EXPECT_EQ(f.N41->text(), QStringLiteral("2 messages"));
     EXPECT_EQ(f.ListBox->currentRow(), 2); // the right click does not select
+    f.ListBoxContextPopup(RowCentre(15), handled);
+    EXPECT_EQ(f.N41->text(), QStringLiteral("1 message"));
+    f.ListBoxContextPopup(RowCentre(6), handled);
 
     f.N41->trigger();
     EXPECT_EQ(f.ListBox->currentRow(), 6);

@@ -54,7 +54,8 @@ TEST_F(LangSelTest, ListsTheLanguagesAndHighlightsTheCurrentOne)
     EXPECT_EQ(dialog->Language->text(), QStringLiteral("English"));
     EXPECT_EQ(dialog->GroupBox1->title(), QStringLiteral("Language"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose language"));
-    EXPECT_TRUE(dialog->Cancel->isDefault());
+    EXPECT_TRUE(dialog->OK->isDefault());
+    EXPECT_FALSE(dialog->Cancel->isDefault());
     EXPECT_EQ(dialog->size(), QSize(264, 216));
 }
 
@@ -65,9 +66,13 @@ TEST_F(LangSelTest, HighlightingChangesOnlyTheLabel)
     EXPECT_EQ(dialog->Language->text(), QStringLiteral("Francais"));
     EXPECT_EQ(dialog->GroupBox1->title(), QStringLiteral("Language")); // still the current language
     EXPECT_EQ(Localize->CurrentLanguageName(), QStringLiteral("English"));
-    dialog->UpdateCaptions(); // what the main window does after every showing
-    EXPECT_EQ(dialog->Language->text(), QStringLiteral("English"));
+    // The label keeps naming what OK applies, also after the main window
+    // renewed the captions; with nothing highlighted OK keeps the language.
+    dialog->UpdateCaptions();
+    EXPECT_EQ(dialog->Language->text(), QStringLiteral("Francais"));
     EXPECT_EQ(dialog->ListBox1->currentRow(), RowOf("Francais"));
+    dialog->ListBox1->clearSelection();
+    EXPECT_EQ(dialog->Language->text(), QStringLiteral("English"));
 }
 
 TEST_F(LangSelTest, OkStoresAndLoadsTheHighlightedLanguage)
@@ -106,7 +111,7 @@ TEST_F(LangSelTest, DoubleClickChoosesAsOkWould)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-TEST_F(LangSelTest, CancelEscapeEnterAndClosingChangeNothing)
+TEST_F(LangSelTest, CancelEscapeAndClosingChangeNothing)
 {
     Create();
     const auto cancelWith = [this](const std::function<void()>& action) {
@@ -123,12 +128,20 @@ TEST_F(LangSelTest, CancelEscapeEnterAndClosingChangeNothing)
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(dialog->ListBox1, &escape);
     });
-    cancelWith([this] {
+    cancelWith([this] { dialog->close(); });
+}
+
+TEST_F(LangSelTest, EnterAppliesTheLanguageTheLabelShows)
+{
+    Create();
+    QTimer::singleShot(0, dialog.get(), [this] {
+        dialog->ListBox1->setCurrentRow(RowOf("Deutsch"));
         dialog->ListBox1->setFocus();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(dialog->ListBox1, &enter);
     });
-    cancelWith([this] { dialog->close(); });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    EXPECT_EQ(StoredLanguage(), QStringLiteral("Deutsch.trf"));
 }
 
 TEST_F(LangSelTest, StoredNameInOtherLetterCaseHighlightsNothing)
@@ -171,11 +184,11 @@ TEST_F(LangSelTest, TheLabelFollowsAMouseClickAsItFollowsTheArrowKeys)
     QTest::keyClick(dialog->ListBox1, Qt::Key_Down);
     EXPECT_EQ(dialog->Language->text(), QStringLiteral("English"));
 
-    // After a showing the label is the current language again; a click on
-    // the entry still highlighted shows that entry once more.
+    // After a showing the label still names the entry OK would apply; a
+    // click on the entry still highlighted shows it once more.
     clickOn("Francais");
     dialog->UpdateCaptions();
-    ASSERT_EQ(dialog->Language->text(), QStringLiteral("English"));
+    ASSERT_EQ(dialog->Language->text(), QStringLiteral("Francais"));
     clickOn("Francais");
     EXPECT_EQ(dialog->Language->text(), QStringLiteral("Francais"));
     EXPECT_EQ(Localize->CurrentLanguageName(), QStringLiteral("English"));

@@ -175,14 +175,24 @@ TEST_F(LocalizeTest, BadFilesDoNotHurt)
     EXPECT_TRUE(notifier.messages.isEmpty());
 }
 
-TEST_F(LocalizeTest, UnwritableSettingsStillLoadTheDefault)
+// Settings that cannot be written are told once, in the user's language,
+// with where they should have gone; a language file of an older release
+// without the text tells it in English.
+TEST_F(LocalizeTest, UnwritableSettingsStillLoadTheDefaultAndSaySoInTheLanguage)
 {
     program.Write("English.trf", "OK=Ok\n");
+    program.Write("Deutsch.trf", "OK=Gut\nFormLangSel.SettingsNotWritable=Nicht in %1 gespeichert.\n");
     program.Write("blocker", "x");
     SetRegistryFolderForTests(program.FilePath("blocker"));
+    SetSystemLanguageIdForTests(9);
     TLocalize table(program.Path());
     EXPECT_EQ(table.Translate("OK"), "Ok");
-    EXPECT_TRUE(notifier.messages.contains("Error: registry not readable."));
-    table.SetLanguage("English.trf");
-    EXPECT_TRUE(notifier.messages.contains("Error: registry not writable"));
+    ASSERT_EQ(notifier.messages.size(), 1);
+    EXPECT_TRUE(notifier.messages[0].startsWith("The settings could not be written to "));
+    EXPECT_TRUE(notifier.messages[0].contains("blocker"));
+    table.SetLanguage("Deutsch.trf");
+    table.LoadLanguage();
+    ASSERT_EQ(notifier.messages.size(), 2);
+    EXPECT_TRUE(notifier.messages[1].startsWith("Nicht in ")) << notifier.messages[1].toStdString();
+    EXPECT_TRUE(notifier.messages[1].contains("blocker"));
 }

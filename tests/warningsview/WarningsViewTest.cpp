@@ -224,8 +224,7 @@ TEST_F(WarningsView, StaleStateLooksUnknownEverywhere)
         SCOPED_TRACE(area);
         const int row = RowOf(area);
         ASSERT_GE(row, 0);
-        EXPECT_TRUE(
-            Cell(row, TWarningsForm::ColStatus).startsWith(QStringLiteral("Last known: ")))
+        EXPECT_TRUE(Cell(row, TWarningsForm::ColStatus).startsWith(QStringLiteral("Last known: ")))
             << Cell(row, TWarningsForm::ColStatus).toStdString();
         EXPECT_EQ(warningsForm->Table->item(row, TWarningsForm::ColStatus)->background().color(), unknown);
     }
@@ -233,8 +232,7 @@ TEST_F(WarningsView, StaleStateLooksUnknownEverywhere)
               QStringLiteral("Last known: Gale warning, 13 h ago"));
     const QString text = banner->TextLabel->text();
     EXPECT_TRUE(text.contains(QStringLiteral("no WODL45 for 12 hours"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Helgoland: Last known: Gale warning")))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Helgoland: Last known: Gale warning"))) << text.toStdString();
     for (const WarningMark& mark : ChartMarks(*board)) {
         if (mark.name == QLatin1String("Helgoland")) {
             EXPECT_TRUE(mark.level.startsWith(QStringLiteral("Last known"))) << mark.level.toStdString();
@@ -312,6 +310,30 @@ TEST_F(WarningsView, AHiddenBulletinToReadIsNamedAsOne)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1],
               QStringLiteral("... and 2 more, the highest: Warning bulletin WWXX60 received: read it"));
+}
+
+// A bulletin to read says what kind it is and of when; two of a type read
+// apart, and two that would read the same make one line.
+TEST_F(WarningsView, ABulletinToReadSaysItsKindAndNeverRepeats)
+{
+    using warnings::Alarm;
+    const QDateTime noon(QDate(2026, 12, 16), QTime(12, 20), QTimeZone::utc());
+    auto bulletin = [](const char* key, const QDateTime& issued) {
+        Alarm alarm{Alarm::Kind::WarningBulletin, key,   {}, bulletins::Status::Unknown,
+                    bulletins::Level::Unknown,    "text"};
+        alarm.Type = 19;
+        alarm.IssuedUtc = issued;
+        return alarm;
+    };
+    const QStringList lines =
+        WarnWord::AlarmLines({bulletin("WOEN69:EDZW 161220:1", noon), bulletin("WOEN69:EDZW 161220:2", noon),
+                              bulletin("WOEN69:EDZW 160900:3", noon.addSecs(-12000))},
+                             8);
+    EXPECT_EQ(lines,
+              QStringList({QStringLiteral("Warning bulletin WOEN69 (Warnings North Sea (when issued)) of "
+                                          "16.12. 12:20 UTC received: read it."),
+                           QStringLiteral("Warning bulletin WOEN69 (Warnings North Sea (when issued)) of "
+                                          "16.12. 09:00 UTC received: read it.")}));
 }
 
 // Colours rise with danger; unknown is far from every level.
