@@ -2,12 +2,15 @@
 
 #include "bulletins/Bulletin.h"
 #include "bulletins/Gazetteer.h"
+#include "observations/ObservationBuilder.h"
+#include "observations/Plausibility.h"
 #include "platform/Ansi.h"
 #include "platform/Registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -137,11 +140,13 @@ private:
     Block Changes(const QList<const Read*>& forecasts) const;
     Block Outlook(const QList<const Read*>& forecasts) const;
     Block Points() const;
+    Block Ships() const;
     Block Foot() const;
 
     const Request& request_;
     const Vocabulary& words_;
     QList<Read> reads_;
+    QList<ShipObservation> ships_;
     QList<QByteArray> areas_;
 };
 
@@ -502,6 +507,136 @@ Block Composer::Points() const
     return b;
 }
 
+// Beaufort force of a wind speed in knots.
+int Beaufort(double knots)
+{
+    static const int kUpper[] = {1, 4, 7, 11, 17, 22, 28, 34, 41, 48, 56, 64};
+    const long kn = std::lround(knots);
+    int force = 0;
+    while (force < 12 && kn >= kUpper[force])
+        ++force;
+    return force;
+}
+
+QString Decimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+Block Composer::Ships() const
+{
+    Block b{"ships",
+            T("Briefing.Ships").arg(request_.RadiusNm, 0, 'f', 0).arg(request_.ShipWindowSecs / 3600),
+            {},
+            {}};
+    if (!request_.Position) {
+        b.Note = T("Briefing.NoPosition");
+        return b;
+    }
+    const OwnPosition& own = *request_.Position;
+    struct Near
+    {
+        const ShipObservation* obs;
+        double distance;
+    };
+    QList<Near> near;
+    for (const ShipObservation& o : ships_) {
+        if (o.Nil || !o.HasPosition() || !o.TimeUtc.isValid())
+            continue;
+        // An observation time ahead of the briefing by more than the slack of
+        // a report's hour is no report of the last hours.
+        if (request_.NowUtc.isValid() && (o.TimeUtc.secsTo(request_.NowUtc) > request_.ShipWindowSecs ||
+                                          request_.NowUtc.secsTo(o.TimeUtc) > 3600))
+            continue;
+        const double d = DistanceNm(own.Latitude, own.Longitude, *o.LatitudeDeg, *o.LongitudeDeg);
+        if (d <= request_.RadiusNm)
+            near.append({&o, d});
+    }
+    if (near.isEmpty()) {
+        b.Note = T("Briefing.NoShips").arg(request_.RadiusNm, 0, 'f', 0).arg(request_.ShipWindowSecs / 3600);
+        return b;
+    }
+    std::stable_sort(near.begin(), near.end(), [](const Near& x, const Near& y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.obs->TimeUtc > y.obs->TimeUtc;
+    });
+    constexpr int kMostLines = 12; // the page stays one page
+    for (qsizetype i = 0; i < near.size() && i < kMostLines; ++i) {
+        const ShipObservation& o = *near[i].obs;
+        QStringList parts;
+        parts << Utc(o.TimeUtc) + QLatin1Char(' ') + QString::fromLatin1(o.CallSign);
+        parts << QStringLiteral("%1 nm, %2\u00B0")
+                     .arg(near[i].distance, 0, 'f', 0)
+                     .arg(BearingDeg(own.Latitude, own.Longitude, *o.LatitudeDeg, *o.LongitudeDeg), 0, 'f',
+                          0);
+        QString wind = T("Briefing.Wind") + QLatin1Char(' ');
+        switch (o.WindDirection) {
+        case DirectionKind::Calm:
+            wind = T("Briefing.Calm");
+            break;
+        case DirectionKind::Variable:
+            wind += T("Briefing.Variable");
+            break;
+        case DirectionKind::Degrees:
+            wind += QStringLiteral("%1\u00B0").arg(o.WindDirectionDeg.value_or(0), 3, 10, QLatin1Char('0'));
+            break;
+        case DirectionKind::Missing:
+            wind += QStringLiteral("?");
+            break;
+        }
+        if (o.WindSpeedKn && o.WindDirection != DirectionKind::Calm)
+            wind += QStringLiteral(" %1 kn (%2 Bft)")
+                        .arg(std::lround(*o.WindSpeedKn))
+                        .arg(Beaufort(*o.WindSpeedKn));
+        if (o.WindDirection != DirectionKind::Missing || o.WindSpeedKn)
+            parts << wind;
+        const std::optional<double> gust =
+            o.GustPeriodKn && (!o.Gust10MinKn || *o.GustPeriodKn > *o.Gust10MinKn) ? o.GustPeriodKn
+                                                                                   : o.Gust10MinKn;
+        if (gust)
+            parts << T("Briefing.Gusts") + QStringLiteral(" %1 kn").arg(std::lround(*gust));
+        if (o.SeaLevelPressureHpa) {
+            QString pressure = Decimal(*o.SeaLevelPressureHpa) + QStringLiteral(" hPa");
+            // the tendency's characteristic gives the sign: 0 to 3 higher, 4 the same, 5 to 8 lower
+            if (o.PressureChangeHpa && o.TendencyCode >= '0' && o.TendencyCode <= '8') {
+                const double change = o.TendencyCode == '4'   ? 0.0
+                                      : o.TendencyCode <= '3' ? *o.PressureChangeHpa
+                                                              : -*o.PressureChangeHpa;
+                pressure += QStringLiteral(" (%1%2 hPa/3 h)")
+                                .arg(change > 0 ? QStringLiteral("+") : QString(), Decimal(change));
+            }
+            parts << pressure;
+        }
+        if (const std::optional<double> waves = o.WaveHeightM())
+            parts << T("Briefing.Waves") + QLatin1Char(' ') + Decimal(*waves) + QStringLiteral(" m");
+        if (o.VisibilityM) {
+            // a code stands for a range: its lower bound, and below the smallest step "under"
+            const double m = *o.VisibilityM;
+            const QString amount = m < 1000 ? QStringLiteral("%1 m").arg(m, 0, 'f', 0)
+                                            : QStringLiteral("%1 km").arg(m / 1000, 0, 'g', 3);
+            parts << T("Briefing.Visibility") +
+                         (m == 0 ? QStringLiteral(" < 100 m") : QStringLiteral(" \u2265 ") + amount);
+        }
+        QStringList marks;
+        for (ObsFlag flag : o.Flags) {
+            const QString text =
+                request_.MarkTexts ? request_.MarkTexts(QString::fromLatin1(FlagTextKey(flag))) : QString();
+            marks << (text.isEmpty()
+                          ? QString::fromLatin1(FlagName(flag)).replace(QLatin1Char('_'), QLatin1Char(' '))
+                          : text);
+        }
+        Line line{parts.join(QStringLiteral(", ")), {}};
+        if (!marks.isEmpty()) {
+            line.Text += QStringLiteral("; ") + T("Briefing.Doubtful") + QStringLiteral(": ") +
+                         marks.join(QStringLiteral(", "));
+            line.Unknown = true;
+        }
+        b.Lines.append(line);
+    }
+    if (near.size() > kMostLines)
+        b.Lines.append({T("Briefing.MoreShips").arg(near.size() - kMostLines), {}});
+    return b;
+}
+
 Block Composer::Foot() const
 {
     Block b{"foot", T("Briefing.Sources"), {}, {}};
@@ -515,6 +650,19 @@ Block Composer::Foot() const
 
 Briefing Composer::Compose(const QList<Source>& sources, const QString& language)
 {
+    // Ship reports: every bulletin may carry them; a report that came in two
+    // bulletins counts once.
+    QSet<QByteArray> seen;
+    for (const Source& s : sources) {
+        if (!s.Text.contains("BBXX"))
+            continue;
+        for (ShipObservation& o : ObservationsFromBulletin(s.Text, s.ReceivedUtc)) {
+            if (!seen.contains(o.Report)) {
+                seen.insert(o.Report);
+                ships_.append(std::move(o));
+            }
+        }
+    }
     for (const Source& s : sources) {
         Read r;
         r.Reading = ReadBulletin(s.Text, s.ReceivedUtc);
@@ -553,6 +701,7 @@ Briefing Composer::Compose(const QList<Source>& sources, const QString& language
                   Changes(forecasts),
                   Outlook(forecasts),
                   Points(),
+                  Ships(),
                   Foot()};
     return out;
 }

@@ -40,6 +40,12 @@ struct Request
     // Broadcast times (UTC) of the receiver's catalogue per type ("WODL45"),
     // for missed slots and the next broadcast; see ParseSlots.
     QHash<QByteArray, QList<QTime>> Slots;
+    // Ship reports within RadiusNm of the position observed this long before
+    // NowUtc are listed.
+    qint64 ShipWindowSecs = 6 * 3600;
+    // The texts of a ship report's doubt marks by their key in the decoder
+    // tables ("FLAGPRESSURE"); without it the marks' English names.
+    bulletins::Vocabulary MarkTexts;
 };
 
 // "05:05h, 06:05h" (the catalogue's form) as times; "---" gives none.
@@ -60,7 +66,7 @@ struct Line
 struct Block
 {
     QByteArray Id; // "head", "reception", "warnings", "situation", "forecast", "changes", "outlook",
-                   // "points", "foot"
+                   // "points", "ships", "foot"
     QString Title;
     QString Note;
     QList<Line> Lines;

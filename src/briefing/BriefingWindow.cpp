@@ -4,8 +4,10 @@
 #include "briefing/BriefingSources.h"
 #include "bulletins/Gazetteer.h"
 #include "history/HistoryReader.h"
+#include "platform/Ansi.h"
 #include "platform/Registry.h"
 #include "platform/UserNotifier.h"
+#include "synop/Synop.h"
 #include "translation/Localize.h"
 
 #include <QFileDialog>
@@ -25,7 +27,7 @@ bool Used(const TLines& lines)
     for (const auto& line : lines) {
         const QByteArrayView l(line);
         if (l.contains("WODL45") || l.contains("FQEN50") || l.contains("FQEN51") || l.contains("FQDL50") ||
-            l.contains("FQDL51") || l.contains("FQEW57"))
+            l.contains("FQDL51") || l.contains("FQEW57") || l.contains("BBXX"))
             return true;
     }
     return false;
@@ -48,10 +50,12 @@ bool BriefingFeed::Add(const FiledMessage& filed)
     QByteArray text;
     for (const auto& line : filed.Lines)
         text += line + "\r\n";
-    filed_.append({text, filed.ReceivedUtc});
-    // enough issues of every type for "since when" and "changes"
-    if (filed_.size() > 200)
-        filed_.removeFirst();
+    // enough issues of every type for "since when" and "changes"; ship
+    // reports apart, so that a busy night of them never pushes those out
+    QList<Source>& list = filed.Type == 20 ? ships_ : filed_; // 20: the ship reports' type
+    list.append({text, filed.ReceivedUtc});
+    if (list.size() > 200)
+        list.removeFirst();
     return true;
 }
 
@@ -64,6 +68,7 @@ QList<Source> BriefingFeed::Sources(const QDateTime& nowUtc)
             SourcesFromHistory(reader, nowUtc, out);
     }
     out += filed_;
+    out += ships_;
     return out;
 }
 
@@ -103,6 +108,9 @@ void TBriefingForm::Refresh()
     request.Slots.insert("WODL45", ParseSlots(TypeBroadcastTimes[16]));
     request.Slots.insert("FQEN50", ParseSlots(TypeBroadcastTimes[4]));
     request.Slots.insert("FQEN51", ParseSlots(TypeBroadcastTimes[5]));
+    request.MarkTexts = [](const QString& key) {
+        return Synop ? FromAnsi(Synop->LookupText(key.toLatin1())) : QString();
+    };
     briefing_ = Compose(
         request, feed_.Sources(request.NowUtc), [](const QString& key) { return Translate(key); },
         LanguageCode());

@@ -29,6 +29,7 @@ public:
 private:
     QString historyPath_;
     QList<Source> filed_;
+    QList<Source> ships_;
 };
 
 // The briefing window: the page, Print, Save as PDF, Close. It composes

@@ -21,9 +21,9 @@ QDateTime Utc(const char* iso)
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toTimeZone(QTimeZone::utc());
 }
 
-bulletins::Vocabulary Language(const char* name)
+bulletins::Vocabulary Language(const char* name, const char* suffix = ".trf")
 {
-    QFile file(QStringLiteral(NIMBOLO_SOURCE_DIR "/data/") + QLatin1String(name) + QStringLiteral(".trf"));
+    QFile file(QStringLiteral(NIMBOLO_SOURCE_DIR "/data/") + QLatin1String(name) + QLatin1String(suffix));
     return bulletins::VocabularyFromLanguageFile(file.open(QIODevice::ReadOnly) ? file.readAll()
                                                                                 : QByteArray());
 }
@@ -77,7 +77,7 @@ TEST(Briefing, EveryBlockInEnglish)
     for (const Block& block : b.Blocks)
         ids << block.Id;
     EXPECT_EQ(ids, (QList<QByteArray>{"head", "reception", "warnings", "situation", "forecast", "changes",
-                                      "outlook", "points", "foot"}));
+                                      "outlook", "points", "ships", "foot"}));
     const QString head = Lines(b, "head");
     EXPECT_TRUE(head.contains("Areas: Deutsche Bucht, Westliche Ostsee")) << qPrintable(head);
     EXPECT_TRUE(head.contains("15.10.2026 09:30 UTC (11:30 local)")) << qPrintable(head);
@@ -205,4 +205,70 @@ TEST(Briefing, JsonAndText)
     const QByteArray text = ToText(b);
     EXPECT_TRUE(text.contains("!! Deutsche Bucht: gale warning"));
     EXPECT_TRUE(text.contains("    DE: N to NW 8 later."));
+}
+
+// Ship reports around 54.3N 7.6E at 09:30 UTC: DOUBT 7 nm off with its dew
+// point above the air, DBAI 16 nm off (sent twice), FARAWAY beyond 60 nm,
+// OLDIE observed 7.5 h before, NOWHERE without a position group.
+const QByteArray kShips = "ZCZC 120\r\nSYNOPS EDZW 150935\r\nBBXX\r\n"
+                          "DBAI 15094 99545 10079 41496 82325 10123 20087 40081 52021 70282 222// 00150 "
+                          "20805=\r\n"
+                          "DOUBT 15094 99542 10075 41496 80000 10100 20150 40120 54000=\r\n"
+                          "FARAWAY 15084 99560 10030 41496 82320 10123 20087 40090 58010=\r\n"
+                          "OLDIE 15024 99544 10077 41496 82320 10123 20087 40090 58010=\r\n"
+                          "NOWHERE 15094 99/// ///// 41496 82312 10123=\r\nNNNN\r\n";
+
+TEST(Briefing, ShipReportsWithinTheRadiusOfTheLastHours)
+{
+    Request r = GermanBightAndWesternBaltic();
+    r.MarkTexts = Language("English", ".srf");
+    QList<Source> sources = AllSources();
+    sources << Source{kShips, Utc("2026-10-15T09:36:00Z")}
+            << Source{"BBXX\r\nDBAI 15094 99545 10079 41496 82325 10123 20087 40081 52021 70282 222// 00150 "
+                      "20805=\r\n",
+                      Utc("2026-10-15T09:50:00Z")};
+    const Briefing b = Compose(r, sources, Language("English"), "en");
+    const Block& ships = *b.Find("ships");
+    EXPECT_EQ(ships.Title, "Ship reports within 60 nm, last 6 h");
+    EXPECT_TRUE(ships.Note.isEmpty()) << qPrintable(ships.Note);
+    ASSERT_EQ(ships.Lines.size(), 2) << qPrintable(Lines(b, "ships"));
+    EXPECT_EQ(ships.Lines[0].Text, "15.10. 09:00 UTC DOUBT, 7 nm, 210\u00B0, calm, 1012.0 hPa (0.0 hPa/3 h), "
+                                   "visibility \u2265 4 km; "
+                                   "doubtful: dew point above the air temperature");
+    EXPECT_TRUE(ships.Lines[0].Unknown) << "a doubtful report is framed";
+    EXPECT_EQ(ships.Lines[1].Text, "15.10. 09:00 UTC DBAI, 16 nm, 41\u00B0, Wind 230\u00B0 25 kn (6 Bft), "
+                                   "1008.1 hPa (+2.1 hPa/3 h), waves 2.5 m, visibility \u2265 4 km")
+        << qPrintable(ships.Lines[1].Text);
+    EXPECT_FALSE(ships.Lines[1].Unknown);
+
+    // in Dutch; a marks table missing leaves the marks' own names
+    r.MarkTexts = nullptr;
+    const Briefing nl = Compose(r, sources, Language("Nederlands"), "nl");
+    EXPECT_EQ(nl.Find("ships")->Title, "Scheepswaarnemingen binnen 60 zm, laatste 6 u");
+    EXPECT_TRUE(nl.Find("ships")->Lines[0].Text.contains(", windstil, ")) << qPrintable(Lines(nl, "ships"));
+    EXPECT_TRUE(nl.Find("ships")->Lines[0].Text.endsWith("twijfelachtig: dew point above air temp"))
+        << qPrintable(nl.Find("ships")->Lines[0].Text);
+
+    // none near, none at all in the window, no own position
+    r.RadiusNm = 5;
+    EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note,
+              "no ship report within 5 nm in the last 6 h");
+    r.RadiusNm = 60;
+    r.NowUtc = Utc("2026-10-15T16:30:00Z");
+    EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note,
+              "no ship report within 60 nm in the last 6 h");
+    r.Position.reset();
+    EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note, "not known");
+}
+
+TEST(Briefing, ShipReportsKeepToOnePage)
+{
+    QByteArray many = "BBXX\r\n";
+    for (int i = 0; i < 15; ++i)
+        many += QByteArray("SHIP") + QByteArray::number(10 + i) + " 15094 99543 10076 41496 82310 10123=\r\n";
+    const Briefing b = Compose(GermanBightAndWesternBaltic(), {{many, Utc("2026-10-15T09:10:00Z")}},
+                               Language("English"), "en");
+    const Block& ships = *b.Find("ships");
+    ASSERT_EQ(ships.Lines.size(), 13);
+    EXPECT_EQ(ships.Lines.last().Text, "and 3 more reports further away");
 }

@@ -56,7 +56,7 @@ TEST(BriefingTool, Json)
     const QJsonObject root = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(root["areas"].toArray(), (QJsonArray{"GERMAN BIGHT", "WESTERN BALTIC"}));
     const QJsonArray blocks = root["blocks"].toArray();
-    ASSERT_EQ(blocks.size(), 9);
+    ASSERT_EQ(blocks.size(), 10);
     EXPECT_EQ(blocks[2]["block"].toString(), "warnings");
     EXPECT_TRUE(blocks[2]["lines"][0]["warning"].toBool());
     EXPECT_EQ(blocks[2]["lines"][0]["de"].toString(), "N to NW 8 later.");
