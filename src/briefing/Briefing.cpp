@@ -6,6 +6,7 @@
 #include "observations/Plausibility.h"
 #include "platform/Ansi.h"
 #include "platform/Registry.h"
+#include "position/PositionHub.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -835,11 +836,28 @@ std::optional<OwnPosition> HandEnteredPosition(const QString& latLon, const QDat
 } // namespace briefing
 
 namespace briefing {
+namespace {
+const position::PositionHub* ownPositionHub = nullptr;
+}
+
+void UsePositionHub(const position::PositionHub* hub)
+{
+    ownPositionHub = hub;
+}
 
 std::optional<OwnPosition> BriefingPosition(const QString& given)
 {
     if (!given.isEmpty())
         return HandEnteredPosition(given);
+    if (ownPositionHub) {
+        const position::OwnPosition now = ownPositionHub->Current();
+        if (now.Valid())
+            return OwnPosition{now.Position.LatitudeDeg, now.Position.LongitudeDeg,
+                               now.From == position::Source::Manual
+                                   ? QStringLiteral("entered by hand")
+                                   : QString::fromLatin1(position::SourceName(now.From)),
+                               now.Position.ReceivedUtc};
+    }
     QString stored;
     if (!ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey),
                       QStringLiteral("ChartOwnPosition"), stored))

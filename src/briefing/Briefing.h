@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace position {
+class PositionHub;
+}
+
 namespace briefing {
 
 // A bulletin as received: its bytes (Windows-1252) and when.
@@ -100,8 +104,11 @@ QByteArray ToJson(const Briefing& briefing);
 std::optional<OwnPosition> HandEnteredPosition(const QString& latLon, const QDateTime& enteredUtc = {});
 
 // The own position the briefing uses: the one given (command line), else the
-// one entered by hand in the chart. The one place to point at further
-// position sources.
+// position hub's (its source; the age counts from the fix's reception), else
+// the one entered by hand in the chart.
 std::optional<OwnPosition> BriefingPosition(const QString& given = QString());
+// The hub BriefingPosition asks; nullptr: none (the tool, or the program
+// once its hub is gone).
+void UsePositionHub(const position::PositionHub* hub);
 
 } // namespace briefing

@@ -1,6 +1,8 @@
 // The briefing's blocks from bulletins of known content, in two languages,
 // with missing, stale and unreadable sources.
 #include "briefing/Briefing.h"
+#include "platform/Clock.h"
+#include "position/PositionHub.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -271,4 +273,41 @@ TEST(Briefing, ShipReportsKeepToOnePage)
     const Block& ships = *b.Find("ships");
     ASSERT_EQ(ships.Lines.size(), 13);
     EXPECT_EQ(ships.Lines.last().Text, "and 3 more reports further away");
+}
+
+TEST(Briefing, OwnPositionFromTheHub)
+{
+    VirtualClock clock;
+    clock.SetStartUtc(Utc("2026-10-15T09:00:00Z"));
+    SetClock(&clock);
+    position::PositionHub hub;
+    position::Fix fix;
+    fix.LatitudeDeg = 54.25;
+    fix.LongitudeDeg = 7.75;
+    fix.Kind = position::Quality::Fix3D;
+    fix.ReceivedUtc = clock.NowUtc();
+    hub.Offer(position::Source::SignalK, fix);
+    hub.SetManual(53.5, 8.5, Utc("2026-10-15T06:00:00Z"));
+    UsePositionHub(&hub);
+    clock.Advance(25 * 60'000);
+
+    std::optional<OwnPosition> own = BriefingPosition();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Latitude, 54.25);
+    EXPECT_EQ(own->Longitude, 7.75);
+    EXPECT_EQ(own->Origin, "Signal K");
+    EXPECT_EQ(own->FixUtc, Utc("2026-10-15T09:00:00Z")) << "its age counts from the fix";
+    Request r = GermanBightAndWesternBaltic();
+    r.Position = own;
+    EXPECT_TRUE(Lines(Compose(r, {}, Language("English"), "en"), "head")
+                    .contains("54.25N 7.75E, Signal K, 0 h 30 min ago"));
+
+    EXPECT_EQ(BriefingPosition(QStringLiteral("54.1,7.2"))->Origin, "entered by hand")
+        << "the one given wins";
+    hub.ClearManual();
+    hub.SetManual(53.5, 8.5, clock.NowUtc()); // newer than the stale fix
+    EXPECT_EQ(BriefingPosition()->Origin, "entered by hand");
+    EXPECT_EQ(BriefingPosition()->Latitude, 53.5);
+    UsePositionHub(nullptr);
+    SetClock(nullptr);
 }
