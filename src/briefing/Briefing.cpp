@@ -77,10 +77,22 @@ public:
         return T("Briefing.Age").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
 
+    // The place's name in the briefing's language (the warnings' names, then
+    // the briefing's own for the forecast areas, then the gazetteer's label);
+    // a name no place matches as the bulletin wrote it.
     QString AreaName(const Place* place, const QByteArray& folded) const
     {
-        const QByteArray name =
-            place && folded.isEmpty() ? (place->Aliases.isEmpty() ? place->Id : place->Aliases[0]) : folded;
+        if (place) {
+            QByteArray id = place->Id;
+            id.replace(' ', '_');
+            for (const char* prefix : {"Warnings.Area.", "Briefing.Area."}) {
+                const QString shown = words_(QString::fromLatin1(prefix + id));
+                if (!shown.isEmpty())
+                    return shown;
+            }
+            return FromAnsi(place->English);
+        }
+        const QByteArray& name = folded;
         QStringList words;
         for (const QByteArray& w : name.split(' ')) {
             if (w == "UND" || w == "BIS" || w == "VON")
@@ -199,7 +211,7 @@ Block Composer::Reception() const
                            .arg(QString::fromLatin1(type), QString::fromLatin1(r->Heading),
                                 T("Briefing.Received"), Utc(r->ReceivedUtc), Age(r->ReceivedUtc));
         const QList<QTime> times = request_.Slots.value(type);
-        if (!times.isEmpty() && request_.NowUtc.isValid()) {
+        if (!times.isEmpty() && request_.NowUtc.isValid() && request_.ReceptionKnown) {
             // a slot of the last 24 h counts as missed when nothing of the type came from 15 min before to 45
             // min after it
             int missed = 0, total = 0;
@@ -218,6 +230,8 @@ Block Composer::Reception() const
                 }
             }
             line += QStringLiteral("; ") + T("Briefing.Missed").arg(missed).arg(total);
+        } else if (!request_.ReceptionKnown) {
+            line += QStringLiteral("; ") + T("Briefing.MissedNotKnown");
         }
         b.Lines.append({line, {}, false, false});
     }

@@ -44,6 +44,9 @@ struct Request
     // Broadcast times (UTC) of the receiver's catalogue per type ("WODL45"),
     // for missed slots and the next broadcast; see ParseSlots.
     QHash<QByteArray, QList<QTime>> Slots;
+    // False when the bulletins are not what the receiver heard over the last
+    // day (files given by hand): no slot is then called missed.
+    bool ReceptionKnown = true;
     // Ship reports within RadiusNm of the position observed this long before
     // NowUtc are listed.
     qint64 ShipWindowSecs = 6 * 3600;

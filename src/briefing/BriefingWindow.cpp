@@ -5,6 +5,7 @@
 #include "bulletins/Gazetteer.h"
 #include "history/HistoryReader.h"
 #include "platform/Ansi.h"
+#include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/UserNotifier.h"
 #include "synop/Synop.h"
@@ -59,14 +60,16 @@ bool BriefingFeed::Add(const FiledMessage& filed)
     return true;
 }
 
-QList<Source> BriefingFeed::Sources(const QDateTime& nowUtc)
+QList<Source> BriefingFeed::Sources(const QDateTime& nowUtc, bool* historyRead)
 {
     QList<Source> out;
+    bool read = false;
     if (!historyPath_.isEmpty() && QFileInfo::exists(historyPath_)) {
         THistoryReader reader;
-        if (reader.Open(historyPath_))
-            SourcesFromHistory(reader, nowUtc, out);
+        read = reader.Open(historyPath_) && SourcesFromHistory(reader, nowUtc, out);
     }
+    if (historyRead)
+        *historyRead = read;
     out += filed_;
     out += ships_;
     return out;
@@ -102,7 +105,7 @@ void TBriefingForm::Refresh()
     PdfAction->setText(Translate(QStringLiteral("Briefing.SavePdf")));
     CloseAction->setText(Translate(QStringLiteral("Briefing.Close")));
     Request request;
-    request.NowUtc = QDateTime::currentDateTimeUtc();
+    request.NowUtc = TheClock().NowUtc();
     request.Areas = UserAreas();
     request.Position = BriefingPosition();
     request.Slots.insert("WODL45", ParseSlots(TypeBroadcastTimes[16]));
@@ -111,9 +114,9 @@ void TBriefingForm::Refresh()
     request.MarkTexts = [](const QString& key) {
         return Synop ? FromAnsi(Synop->LookupText(key.toLatin1())) : QString();
     };
+    const QList<Source> sources = feed_.Sources(request.NowUtc, &request.ReceptionKnown);
     briefing_ = Compose(
-        request, feed_.Sources(request.NowUtc), [](const QString& key) { return Translate(key); },
-        LanguageCode());
+        request, sources, [](const QString& key) { return Translate(key); }, LanguageCode());
     const int scroll = Page->verticalScrollBar() ? Page->verticalScrollBar()->value() : 0;
     Page->setHtml(PageHtml(briefing_));
     if (Page->verticalScrollBar())

@@ -24,7 +24,9 @@ public:
     explicit BriefingFeed(QString historyPath = QString());
     // For the store's hook after filing; true when the briefing uses it.
     bool Add(const FiledMessage& filed);
-    QList<Source> Sources(const QDateTime& nowUtc);
+    // historyRead: whether the history was read (without it the feed knows
+    // only what came during the run).
+    QList<Source> Sources(const QDateTime& nowUtc, bool* historyRead = nullptr);
 
 private:
     QString historyPath_;

@@ -81,7 +81,7 @@ TEST(Briefing, EveryBlockInEnglish)
     EXPECT_EQ(ids, (QList<QByteArray>{"head", "reception", "warnings", "situation", "forecast", "changes",
                                       "outlook", "points", "ships", "foot"}));
     const QString head = Lines(b, "head");
-    EXPECT_TRUE(head.contains("Areas: Deutsche Bucht, Westliche Ostsee")) << qPrintable(head);
+    EXPECT_TRUE(head.contains("Areas: German Bight, Western Baltic")) << qPrintable(head);
     EXPECT_TRUE(head.contains("15.10.2026 09:30 UTC (11:30 local)")) << qPrintable(head);
     EXPECT_TRUE(head.contains("54.30N 7.60E, entered by hand, 2 h 00 min ago")) << qPrintable(head);
 
@@ -91,9 +91,9 @@ TEST(Briefing, EveryBlockInEnglish)
     EXPECT_TRUE(warnings.Lines[0].Warning);
     EXPECT_EQ(warnings.Lines[0].German, "N to NW 8 later.");
     EXPECT_TRUE(warnings.Lines[0].Text.startsWith(
-        "Deutsche Bucht: gale warning, since 15.10. 09:00 UTC (WODL45 DWHA 150900, "))
+        "German Bight: gale warning, since 15.10. 09:00 UTC (WODL45 DWHA 150900, "))
         << qPrintable(warnings.Lines[0].Text);
-    EXPECT_TRUE(warnings.Lines[1].Text.startsWith("Westliche Ostsee: no warning"))
+    EXPECT_TRUE(warnings.Lines[1].Text.startsWith("Western Baltic: no warning"))
         << qPrintable(warnings.Lines[1].Text);
     EXPECT_FALSE(warnings.Lines[1].Warning);
 
@@ -102,19 +102,19 @@ TEST(Briefing, EveryBlockInEnglish)
     EXPECT_TRUE(situation.contains("Randtief = secondary low")) << qPrintable(situation);
 
     const QString forecast = Lines(b, "forecast");
-    EXPECT_TRUE(forecast.contains(
-        "Deutsche Bucht, Thursday: Wind: Southwest 5 to 6, veering northwest, increasing 7, "
-        "with gusts in showers 8 [max 7 Bft, gusts 8] | Suedwest 5 bis 6"))
+    EXPECT_TRUE(
+        forecast.contains("German Bight, Thursday: Wind: Southwest 5 to 6, veering northwest, increasing 7, "
+                          "with gusts in showers 8 [max 7 Bft, gusts 8] | Suedwest 5 bis 6"))
         << qPrintable(forecast);
-    EXPECT_TRUE(forecast.contains("Westliche Ostsee, Friday: Sea: Below 0.5 m")) << qPrintable(forecast);
-    EXPECT_FALSE(forecast.contains("Fischer")) << "an area not asked for";
+    EXPECT_TRUE(forecast.contains("Western Baltic, Friday: Sea: Below 0.5 m")) << qPrintable(forecast);
+    EXPECT_FALSE(forecast.contains("Fisher")) << "an area not asked for";
 
     const QString changes = Lines(b, "changes");
-    EXPECT_TRUE(changes.contains(QStringLiteral("Deutsche Bucht, Thursday: max 6 \u2192 7 Bft")))
+    EXPECT_TRUE(changes.contains(QStringLiteral("German Bight, Thursday: max 6 \u2192 7 Bft")))
         << qPrintable(changes);
-    EXPECT_TRUE(changes.contains(QStringLiteral("Deutsche Bucht, Thursday: Sea 2 \u2192 2.5 m")))
+    EXPECT_TRUE(changes.contains(QStringLiteral("German Bight, Thursday: Sea 2 \u2192 2.5 m")))
         << qPrintable(changes);
-    EXPECT_FALSE(changes.contains("Westliche Ostsee, Thursday: max")) << qPrintable(changes);
+    EXPECT_FALSE(changes.contains("Western Baltic, Thursday: max")) << qPrintable(changes);
 
     EXPECT_EQ(b.Find("points")->Note, "no point forecast received");
     const QString foot = Lines(b, "foot");
@@ -132,20 +132,26 @@ TEST(Briefing, DutchAndTheUnreadClauseMarked)
     const Block& forecast = *b.Find("forecast");
     bool seen = false;
     for (const Line& l : forecast.Lines) {
-        if (!l.Text.startsWith("Fischer, donderdag: Wind"))
+        if (!l.Text.startsWith("Fisher, donderdag: Wind"))
             continue;
         seen = true;
         EXPECT_TRUE(l.Unread);
         EXPECT_EQ(
             l.Text,
             QStringLiteral(
-                "Fischer, donderdag: Wind: West 6, \u00ABNordteil auffrischemd 7\u00BB (niet vertaald)"));
+                "Fisher, donderdag: Wind: West 6, \u00ABNordteil auffrischemd 7\u00BB (niet vertaald)"));
     }
     EXPECT_TRUE(seen);
     EXPECT_TRUE(Lines(b, "forecast")
-                    .contains("Deutsche Bucht, donderdag: Wind: Zuidwest 5 tot 6, ruimend naar noordwest"));
+                    .contains("Duitse Bocht, donderdag: Wind: Zuidwest 5 tot 6, ruimend naar noordwest"));
     // "Fischer" is no WODL45 area: it says so instead of claiming "no warning"
-    EXPECT_TRUE(Lines(b, "warnings").contains("Fischer: niet gedekt door WODL45"));
+    EXPECT_TRUE(Lines(b, "warnings").contains("Fisher: niet gedekt door WODL45"));
+    // area names in the briefing's language, not the bulletin's German
+    EXPECT_TRUE(Lines(b, "head").contains("Fisher, Duitse Bocht")) << qPrintable(Lines(b, "head"));
+    const Briefing de = Compose(r, AllSources(), Language("Deutsch"), "de");
+    EXPECT_TRUE(Lines(de, "head").contains("Fischer, Deutsche Bucht")) << qPrintable(Lines(de, "head"));
+    EXPECT_TRUE(Lines(de, "forecast").contains("Deutsche Bucht, Donnerstag: Wind"))
+        << qPrintable(Lines(de, "forecast"));
 }
 
 TEST(Briefing, MissingAndStaleSourcesSaySo)
@@ -175,7 +181,7 @@ TEST(Briefing, AnUnreadWarningIsFramedUnknown)
     const Line& line = b.Find("warnings")->Lines[0];
     EXPECT_TRUE(line.Unknown || line.Warning) << qPrintable(line.Text);
     EXPECT_FALSE(line.Text.contains("no warning")) << qPrintable(line.Text);
-    EXPECT_TRUE(ToText(b).contains(line.Unknown ? "[?? Deutsche Bucht: UNKNOWN" : "!! Deutsche Bucht"))
+    EXPECT_TRUE(ToText(b).contains(line.Unknown ? "[?? German Bight: UNKNOWN" : "!! German Bight"))
         << ToText(b).constData();
 }
 
@@ -196,6 +202,16 @@ TEST(Briefing, SinceWhenAndMissedSlots)
                                    "5 of 6 broadcasts of the last 24 h missed"))
         << qPrintable(reception);
     EXPECT_TRUE(reception.contains("Next broadcast of WODL45: 15.10. 12:00 UTC")) << qPrintable(reception);
+
+    // bulletins from files say nothing of the broadcasts missed
+    r.ReceptionKnown = false;
+    const QString fromFiles = Lines(Compose(r, sources, Language("English"), "en"), "reception");
+    EXPECT_FALSE(fromFiles.contains("missed;")) << qPrintable(fromFiles);
+    EXPECT_FALSE(fromFiles.contains("broadcasts of the last 24 h missed")) << qPrintable(fromFiles);
+    EXPECT_TRUE(
+        fromFiles.contains("received 15.10. 09:05 UTC (0 h 25 min ago); broadcasts missed: not known (read "
+                           "from files)"))
+        << qPrintable(fromFiles);
 }
 
 TEST(Briefing, JsonAndText)
@@ -205,7 +221,7 @@ TEST(Briefing, JsonAndText)
     EXPECT_TRUE(json.startsWith("{")) << json.constData();
     EXPECT_TRUE(json.contains("\"block\":\"warnings\""));
     const QByteArray text = ToText(b);
-    EXPECT_TRUE(text.contains("!! Deutsche Bucht: gale warning"));
+    EXPECT_TRUE(text.contains("!! German Bight: gale warning"));
     EXPECT_TRUE(text.contains("    DE: N to NW 8 later."));
 }
 

@@ -60,6 +60,10 @@ TEST(BriefingTool, Json)
     EXPECT_EQ(blocks[2]["block"].toString(), "warnings");
     EXPECT_TRUE(blocks[2]["lines"][0]["warning"].toBool());
     EXPECT_EQ(blocks[2]["lines"][0]["de"].toString(), "N to NW 8 later.");
+    // files say nothing of the broadcasts of the last day
+    const QString reception = blocks[1]["lines"][0]["text"].toString();
+    EXPECT_TRUE(reception.endsWith("broadcasts missed: not known (read from files)"))
+        << qPrintable(reception);
 }
 
 TEST(BriefingTool, PdfInTwoLanguages)
@@ -73,10 +77,11 @@ TEST(BriefingTool, PdfInTwoLanguages)
         QStringList expected;
     } cases[] = {
         {"en",
-         {"Warnings in force", "Deutsche Bucht: gale warning", "General situation",
-          "Deutsche Bucht, Thursday", "DWD text prevails."}},
+         {"Warnings in force", "German Bight: gale warning", "General situation", "German Bight, Thursday",
+          "DWD text prevails."}},
         {"nl",
-         {"Geldende waarschuwingen", "waarschuwing voor stormachtige", "ruimend naar noordwest",
+         {"Geldende waarschuwingen", "waarschuwing voor stormachtige",
+          "Duitse Bocht, donderdag: Wind: Zuidwest 5 tot 6, ruimend", "0 u 25 min geleden",
           "DWD-tekst is bepalend."}},
     };
     for (const auto& c : cases) {

@@ -107,9 +107,13 @@ int main(int argc, char* argv[])
     request.NowUtc = now;
     request.RadiusNm = radius;
     request.Position = briefing::BriefingPosition(position);
+    if (request.Position && !position.isEmpty())
+        request.Position->FixUtc = now; // given now, for this briefing
     request.Slots.insert("WODL45", briefing::ParseSlots(TypeBroadcastTimes[16]));
     request.Slots.insert("FQEN50", briefing::ParseSlots(TypeBroadcastTimes[4]));
     request.Slots.insert("FQEN51", briefing::ParseSlots(TypeBroadcastTimes[5]));
+    // Files say nothing of what the receiver missed over the last day.
+    request.ReceptionKnown = inputs.isEmpty();
     if (!areas.isEmpty()) {
         QStringList unknown;
         request.Areas = briefing::ResolveAreas(areas.split(QLatin1Char(','), Qt::SkipEmptyParts), &unknown);
