@@ -63,6 +63,17 @@ public:
         return text.isEmpty() ? QString::fromLatin1(key) : text;
     }
 
+    // A figure with the language's decimal separator; decimals < 0: as few
+    // as it needs (2, 2.5).
+    QString Number(double value, int decimals = -1) const
+    {
+        QString text = decimals >= 0 ? QString::number(value, 'f', decimals) : QString::number(value, 'g', 6);
+        const QString separator = words_(QStringLiteral("Fc.DecimalSeparator"));
+        if (!separator.isEmpty())
+            text.replace(QLatin1Char('.'), separator);
+        return text;
+    }
+
     QString Utc(const QDateTime& t) const
     {
         return t.isValid() ? t.toUTC().toString(QStringLiteral("dd.MM. HH:mm")) + QStringLiteral(" UTC")
@@ -436,10 +447,10 @@ Block Composer::Changes(const QList<const Read*>& forecasts) const
                                            sb = ReadField(FieldKind::Sea, o.Sea);
                         if (sa.AllKnown() && sb.AllKnown() && sa.SeaMaxM && sb.SeaMaxM &&
                             *sa.SeaMaxM != *sb.SeaMaxM)
-                            b.Lines.append(
-                                {head + T("Briefing.Sea") +
-                                     QStringLiteral(" %1 \u2192 %2 m").arg(*sb.SeaMaxM).arg(*sa.SeaMaxM),
-                                 {}});
+                            b.Lines.append({head + T("Briefing.Sea") +
+                                                QStringLiteral(" %1 \u2192 %2 m")
+                                                    .arg(Number(*sb.SeaMaxM), Number(*sa.SeaMaxM)),
+                                            {}});
                         if ((!wa.AllKnown() || !wb.AllKnown()) && Fold(e.Wind) != Fold(o.Wind))
                             b.Lines.append({head + T("Briefing.WindChangedUnread"),
                                             FromAnsi(o.Wind) + QStringLiteral(" \u2192 ") + FromAnsi(e.Wind),
@@ -516,7 +527,7 @@ Block Composer::Points() const
                                   .arg(s.GustMax ? QStringLiteral(", ") + T("Briefing.Gusts") +
                                                        QLatin1Char(' ') + QString::number(*s.GustMax)
                                                  : QString())
-                                  .arg(s.WaveM ? QStringLiteral(", %1 m").arg(*s.WaveM) : QString())
+                                  .arg(s.WaveM ? QStringLiteral(", %1 m").arg(Number(*s.WaveM)) : QString())
                             : T("Briefing.RowUnread"),
                         FromAnsi(s.Text), s.State != StepState::Complete});
     return b;
@@ -531,11 +542,6 @@ int Beaufort(double knots)
     while (force < 12 && kn >= kUpper[force])
         ++force;
     return force;
-}
-
-QString Decimal(double value)
-{
-    return QString::number(value, 'f', 1);
 }
 
 Block Composer::Ships() const
@@ -610,24 +616,24 @@ Block Composer::Ships() const
         if (gust)
             parts << T("Briefing.Gusts") + QStringLiteral(" %1 kn").arg(std::lround(*gust));
         if (o.SeaLevelPressureHpa) {
-            QString pressure = Decimal(*o.SeaLevelPressureHpa) + QStringLiteral(" hPa");
+            QString pressure = Number(*o.SeaLevelPressureHpa, 1) + QStringLiteral(" hPa");
             // the tendency's characteristic gives the sign: 0 to 3 higher, 4 the same, 5 to 8 lower
             if (o.PressureChangeHpa && o.TendencyCode >= '0' && o.TendencyCode <= '8') {
                 const double change = o.TendencyCode == '4'   ? 0.0
                                       : o.TendencyCode <= '3' ? *o.PressureChangeHpa
                                                               : -*o.PressureChangeHpa;
                 pressure += QStringLiteral(" (%1%2 hPa/3 h)")
-                                .arg(change > 0 ? QStringLiteral("+") : QString(), Decimal(change));
+                                .arg(change > 0 ? QStringLiteral("+") : QString(), Number(change, 1));
             }
             parts << pressure;
         }
         if (const std::optional<double> waves = o.WaveHeightM())
-            parts << T("Briefing.Waves") + QLatin1Char(' ') + Decimal(*waves) + QStringLiteral(" m");
+            parts << T("Briefing.Waves") + QLatin1Char(' ') + Number(*waves, 1) + QStringLiteral(" m");
         if (o.VisibilityM) {
             // a code stands for a range: its lower bound, and below the smallest step "under"
             const double m = *o.VisibilityM;
             const QString amount = m < 1000 ? QStringLiteral("%1 m").arg(m, 0, 'f', 0)
-                                            : QStringLiteral("%1 km").arg(m / 1000, 0, 'g', 3);
+                                            : Number(m / 1000) + QStringLiteral(" km");
             parts << T("Briefing.Visibility") +
                          (m == 0 ? QStringLiteral(" < 100 m") : QStringLiteral(" \u2265 ") + amount);
         }

@@ -264,6 +264,8 @@ TEST(Briefing, ShipReportsWithinTheRadiusOfTheLastHours)
     const Briefing nl = Compose(r, sources, Language("Nederlands"), "nl");
     EXPECT_EQ(nl.Find("ships")->Title, "Scheepswaarnemingen binnen 60 zm, laatste 6 u");
     EXPECT_TRUE(nl.Find("ships")->Lines[0].Text.contains(", windstil, ")) << qPrintable(Lines(nl, "ships"));
+    EXPECT_TRUE(nl.Find("ships")->Lines[1].Text.contains("1008,1 hPa (+2,1 hPa/3 h), golven 2,5 m"))
+        << "the language's decimal comma: " << qPrintable(Lines(nl, "ships"));
     EXPECT_TRUE(nl.Find("ships")->Lines[0].Text.endsWith("twijfelachtig: dew point above air temp"))
         << qPrintable(nl.Find("ships")->Lines[0].Text);
 
