@@ -561,6 +561,7 @@ Block Composer::Ships() const
         double distance;
     };
     QList<Near> near;
+    int recent = 0;
     for (const ShipObservation& o : ships_) {
         if (o.Nil || !o.HasPosition() || !o.TimeUtc.isValid())
             continue;
@@ -569,12 +570,21 @@ Block Composer::Ships() const
         if (request_.NowUtc.isValid() && (o.TimeUtc.secsTo(request_.NowUtc) > request_.ShipWindowSecs ||
                                           request_.NowUtc.secsTo(o.TimeUtc) > 3600))
             continue;
+        ++recent;
         const double d = DistanceNm(own.Latitude, own.Longitude, *o.LatitudeDeg, *o.LongitudeDeg);
         if (d <= request_.RadiusNm)
             near.append({&o, d});
     }
+    // No report at all of the last hours is a source missing; reports, but
+    // none near, is what the sea around says.
+    if (recent == 0) {
+        b.Note = T("Briefing.NoShipsReceived").arg(request_.ShipWindowSecs / 3600);
+        return b;
+    }
     if (near.isEmpty()) {
-        b.Note = T("Briefing.NoShips").arg(request_.RadiusNm, 0, 'f', 0).arg(request_.ShipWindowSecs / 3600);
+        b.Lines.append(
+            {T("Briefing.NoShips").arg(request_.RadiusNm, 0, 'f', 0).arg(request_.ShipWindowSecs / 3600),
+             {}});
         return b;
     }
     std::stable_sort(near.begin(), near.end(), [](const Near& x, const Near& y) {

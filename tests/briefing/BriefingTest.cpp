@@ -271,12 +271,13 @@ TEST(Briefing, ShipReportsWithinTheRadiusOfTheLastHours)
 
     // none near, none at all in the window, no own position
     r.RadiusNm = 5;
-    EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note,
-              "no ship report within 5 nm in the last 6 h");
+    const Briefing none = Compose(r, sources, Language("English"), "en");
+    EXPECT_TRUE(none.Find("ships")->Note.isEmpty()) << "reports came, none near: no source is missing";
+    EXPECT_EQ(Lines(none, "ships"), "no ship report within 5 nm in the last 6 h");
     r.RadiusNm = 60;
     r.NowUtc = Utc("2026-10-15T16:30:00Z");
     EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note,
-              "no ship report within 60 nm in the last 6 h");
+              "no ship report received in the last 6 h");
     r.Position.reset();
     EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note, "not known");
 }
