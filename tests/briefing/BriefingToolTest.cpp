@@ -90,6 +90,13 @@ TEST(BriefingTool, PdfInTwoLanguages)
             Tool({"--position", "54.3,7.6", "--radius", "150", "--areas", "German Bight,Western Baltic",
                   "--language", c.language, "--format", "pdf", "-o", pdf});
         ASSERT_EQ(run.status, 0) << run.err.constData();
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
+                      bytes.count("/Type /Page "),
+                  1)
+            << "one A4 page, two areas and all";
         const QString text = PdfText(pdf).simplified();
         for (const QString& expected : c.expected)
             EXPECT_TRUE(text.contains(expected)) << c.language << ": " << qPrintable(expected) << "\n"
