@@ -179,6 +179,10 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     // The briefing: its window refreshes when a bulletin it uses is filed.
     p.briefing = std::make_unique<briefing::BriefingWiring>(historyPath);
     briefing::UsePositionHub(&p.ownPosition);
+    QObject::connect(&p.ownPosition, &position::PositionHub::Changed, &p.ownPosition, [&p] {
+        if (p.briefing)
+            p.briefing->Update();
+    });
     formOptions.FiledListeners.push_back(p.briefing->Listener());
 
     for (const FiledMessageListener& listener : options.ExtraFiledListeners)

@@ -170,6 +170,9 @@ BriefingWiring::BriefingWiring(const QString& historyPath) : feed_(historyPath)
         if (form_ && form_->isVisible())
             form_->Refresh();
     });
+    minute_.setInterval(60 * 1000);
+    QObject::connect(&minute_, &QTimer::timeout, [this] { Update(); });
+    minute_.start();
 }
 
 BriefingWiring::~BriefingWiring() = default;

@@ -74,11 +74,15 @@ public:
     void AddToFileMenu(QMenu* fileMenu);
     void Show();
     TBriefingForm* Form() const { return form_.get(); }
+    // Something the open page shows has changed (the own position's source):
+    // it is composed anew once the current events are done.
+    void Update() { refresh_.start(); }
 
 private:
     BriefingFeed feed_;
     std::unique_ptr<TBriefingForm> form_;
     QTimer refresh_; // one refresh after a run of filings
+    QTimer minute_;  // the ages on an open page stay true in hours of silence
 };
 
 } // namespace briefing

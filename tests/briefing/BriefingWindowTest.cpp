@@ -117,5 +117,14 @@ TEST_F(BriefingWindow, OpensFromTheMenuAndFollowsTheBulletins)
     ASSERT_EQ(notifier.messages.size(), 1);
     EXPECT_TRUE(notifier.messages[0].startsWith("The file could not be written:"))
         << qPrintable(notifier.messages[0]);
+
+    // hours of silence: the ages on the open page move on (the window asks
+    // every minute, and whenever the own position's source changes)
+    clock.Advance(2 * 3600'000);
+    wiring.Update();
+    QCoreApplication::processEvents();
+    page = form->Page->toPlainText();
+    EXPECT_TRUE(page.contains("received 15.10. 09:05 UTC (2 h 35 min ago)")) << qPrintable(page);
+    EXPECT_TRUE(page.contains("Time: 15.10.2026 11:40 UTC")) << qPrintable(page);
     form->close();
 }
