@@ -183,6 +183,11 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
 
     // The briefing: its window refreshes when a bulletin it uses is filed.
     p.briefing = std::make_unique<briefing::BriefingWiring>(historyPath);
+    briefing::UsePositionHub(&p.ownPosition);
+    QObject::connect(&p.ownPosition, &position::PositionHub::Changed, &p.ownPosition, [&p] {
+        if (p.briefing)
+            p.briefing->Update();
+    });
     formOptions.FiledListeners.push_back(p.briefing->Listener());
 
     for (const FiledMessageListener& listener : options.ExtraFiledListeners)
@@ -232,6 +237,7 @@ Composition::~Composition()
     p.mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
     p.briefing.reset();
+    briefing::UsePositionHub(nullptr);
     p.history.reset();
     p.warningClock.stop();
     parts_.reset();

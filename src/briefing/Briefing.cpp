@@ -2,12 +2,16 @@
 
 #include "bulletins/Bulletin.h"
 #include "bulletins/Gazetteer.h"
+#include "observations/ObservationBuilder.h"
+#include "observations/Plausibility.h"
 #include "platform/Ansi.h"
 #include "platform/Registry.h"
+#include "position/PositionHub.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +63,17 @@ public:
         return text.isEmpty() ? QString::fromLatin1(key) : text;
     }
 
+    // A figure with the language's decimal separator; decimals < 0: as few
+    // as it needs (2, 2.5).
+    QString Number(double value, int decimals = -1) const
+    {
+        QString text = decimals >= 0 ? QString::number(value, 'f', decimals) : QString::number(value, 'g', 6);
+        const QString separator = words_(QStringLiteral("Fc.DecimalSeparator"));
+        if (!separator.isEmpty())
+            text.replace(QLatin1Char('.'), separator);
+        return text;
+    }
+
     QString Utc(const QDateTime& t) const
     {
         return t.isValid() ? t.toUTC().toString(QStringLiteral("dd.MM. HH:mm")) + QStringLiteral(" UTC")
@@ -73,10 +88,22 @@ public:
         return T("Briefing.Age").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
 
+    // The place's name in the briefing's language (the warnings' names, then
+    // the briefing's own for the forecast areas, then the gazetteer's label);
+    // a name no place matches as the bulletin wrote it.
     QString AreaName(const Place* place, const QByteArray& folded) const
     {
-        const QByteArray name =
-            place && folded.isEmpty() ? (place->Aliases.isEmpty() ? place->Id : place->Aliases[0]) : folded;
+        if (place) {
+            QByteArray id = place->Id;
+            id.replace(' ', '_');
+            for (const char* prefix : {"Warnings.Area.", "Briefing.Area."}) {
+                const QString shown = words_(QString::fromLatin1(prefix + id));
+                if (!shown.isEmpty())
+                    return shown;
+            }
+            return FromAnsi(place->English);
+        }
+        const QByteArray& name = folded;
         QStringList words;
         for (const QByteArray& w : name.split(' ')) {
             if (w == "UND" || w == "BIS" || w == "VON")
@@ -137,11 +164,13 @@ private:
     Block Changes(const QList<const Read*>& forecasts) const;
     Block Outlook(const QList<const Read*>& forecasts) const;
     Block Points() const;
+    Block Ships() const;
     Block Foot() const;
 
     const Request& request_;
     const Vocabulary& words_;
     QList<Read> reads_;
+    QList<ShipObservation> ships_;
     QList<QByteArray> areas_;
 };
 
@@ -193,7 +222,7 @@ Block Composer::Reception() const
                            .arg(QString::fromLatin1(type), QString::fromLatin1(r->Heading),
                                 T("Briefing.Received"), Utc(r->ReceivedUtc), Age(r->ReceivedUtc));
         const QList<QTime> times = request_.Slots.value(type);
-        if (!times.isEmpty() && request_.NowUtc.isValid()) {
+        if (!times.isEmpty() && request_.NowUtc.isValid() && request_.ReceptionKnown) {
             // a slot of the last 24 h counts as missed when nothing of the type came from 15 min before to 45
             // min after it
             int missed = 0, total = 0;
@@ -212,6 +241,8 @@ Block Composer::Reception() const
                 }
             }
             line += QStringLiteral("; ") + T("Briefing.Missed").arg(missed).arg(total);
+        } else if (!request_.ReceptionKnown) {
+            line += QStringLiteral("; ") + T("Briefing.MissedNotKnown");
         }
         b.Lines.append({line, {}, false, false});
     }
@@ -416,10 +447,10 @@ Block Composer::Changes(const QList<const Read*>& forecasts) const
                                            sb = ReadField(FieldKind::Sea, o.Sea);
                         if (sa.AllKnown() && sb.AllKnown() && sa.SeaMaxM && sb.SeaMaxM &&
                             *sa.SeaMaxM != *sb.SeaMaxM)
-                            b.Lines.append(
-                                {head + T("Briefing.Sea") +
-                                     QStringLiteral(" %1 \u2192 %2 m").arg(*sb.SeaMaxM).arg(*sa.SeaMaxM),
-                                 {}});
+                            b.Lines.append({head + T("Briefing.Sea") +
+                                                QStringLiteral(" %1 \u2192 %2 m")
+                                                    .arg(Number(*sb.SeaMaxM), Number(*sa.SeaMaxM)),
+                                            {}});
                         if ((!wa.AllKnown() || !wb.AllKnown()) && Fold(e.Wind) != Fold(o.Wind))
                             b.Lines.append({head + T("Briefing.WindChangedUnread"),
                                             FromAnsi(o.Wind) + QStringLiteral(" \u2192 ") + FromAnsi(e.Wind),
@@ -496,9 +527,144 @@ Block Composer::Points() const
                                   .arg(s.GustMax ? QStringLiteral(", ") + T("Briefing.Gusts") +
                                                        QLatin1Char(' ') + QString::number(*s.GustMax)
                                                  : QString())
-                                  .arg(s.WaveM ? QStringLiteral(", %1 m").arg(*s.WaveM) : QString())
+                                  .arg(s.WaveM ? QStringLiteral(", %1 m").arg(Number(*s.WaveM)) : QString())
                             : T("Briefing.RowUnread"),
                         FromAnsi(s.Text), s.State != StepState::Complete});
+    return b;
+}
+
+// Beaufort force of a wind speed in knots.
+int Beaufort(double knots)
+{
+    static const int kUpper[] = {1, 4, 7, 11, 17, 22, 28, 34, 41, 48, 56, 64};
+    const long kn = std::lround(knots);
+    int force = 0;
+    while (force < 12 && kn >= kUpper[force])
+        ++force;
+    return force;
+}
+
+Block Composer::Ships() const
+{
+    Block b{"ships",
+            T("Briefing.Ships").arg(request_.RadiusNm, 0, 'f', 0).arg(request_.ShipWindowSecs / 3600),
+            {},
+            {}};
+    if (!request_.Position) {
+        b.Note = T("Briefing.NoPosition");
+        return b;
+    }
+    const OwnPosition& own = *request_.Position;
+    struct Near
+    {
+        const ShipObservation* obs;
+        double distance;
+    };
+    QList<Near> near;
+    int recent = 0;
+    for (const ShipObservation& o : ships_) {
+        if (o.Nil || !o.HasPosition() || !o.TimeUtc.isValid())
+            continue;
+        // An observation time ahead of the briefing by more than the slack of
+        // a report's hour is no report of the last hours.
+        if (request_.NowUtc.isValid() && (o.TimeUtc.secsTo(request_.NowUtc) > request_.ShipWindowSecs ||
+                                          request_.NowUtc.secsTo(o.TimeUtc) > 3600))
+            continue;
+        ++recent;
+        const double d = DistanceNm(own.Latitude, own.Longitude, *o.LatitudeDeg, *o.LongitudeDeg);
+        if (d <= request_.RadiusNm)
+            near.append({&o, d});
+    }
+    // No report at all of the last hours is a source missing; reports, but
+    // none near, is what the sea around says.
+    if (recent == 0) {
+        b.Note = T("Briefing.NoShipsReceived").arg(request_.ShipWindowSecs / 3600);
+        return b;
+    }
+    if (near.isEmpty()) {
+        b.Lines.append(
+            {T("Briefing.NoShips").arg(request_.RadiusNm, 0, 'f', 0).arg(request_.ShipWindowSecs / 3600),
+             {}});
+        return b;
+    }
+    std::stable_sort(near.begin(), near.end(), [](const Near& x, const Near& y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.obs->TimeUtc > y.obs->TimeUtc;
+    });
+    constexpr int kMostLines = 12; // the page stays one page
+    for (qsizetype i = 0; i < near.size() && i < kMostLines; ++i) {
+        const ShipObservation& o = *near[i].obs;
+        QStringList parts;
+        parts << Utc(o.TimeUtc) + QLatin1Char(' ') + QString::fromLatin1(o.CallSign);
+        parts << QStringLiteral("%1 nm, %2\u00B0")
+                     .arg(near[i].distance, 0, 'f', 0)
+                     .arg(BearingDeg(own.Latitude, own.Longitude, *o.LatitudeDeg, *o.LongitudeDeg), 0, 'f',
+                          0);
+        QString wind = T("Briefing.Wind") + QLatin1Char(' ');
+        switch (o.WindDirection) {
+        case DirectionKind::Calm:
+            wind = T("Briefing.Calm");
+            break;
+        case DirectionKind::Variable:
+            wind += T("Briefing.Variable");
+            break;
+        case DirectionKind::Degrees:
+            wind += QStringLiteral("%1\u00B0").arg(o.WindDirectionDeg.value_or(0), 3, 10, QLatin1Char('0'));
+            break;
+        case DirectionKind::Missing:
+            wind += QStringLiteral("?");
+            break;
+        }
+        if (o.WindSpeedKn && o.WindDirection != DirectionKind::Calm)
+            wind += QStringLiteral(" %1 kn (%2 Bft)")
+                        .arg(std::lround(*o.WindSpeedKn))
+                        .arg(Beaufort(*o.WindSpeedKn));
+        if (o.WindDirection != DirectionKind::Missing || o.WindSpeedKn)
+            parts << wind;
+        const std::optional<double> gust =
+            o.GustPeriodKn && (!o.Gust10MinKn || *o.GustPeriodKn > *o.Gust10MinKn) ? o.GustPeriodKn
+                                                                                   : o.Gust10MinKn;
+        if (gust)
+            parts << T("Briefing.Gusts") + QStringLiteral(" %1 kn").arg(std::lround(*gust));
+        if (o.SeaLevelPressureHpa) {
+            QString pressure = Number(*o.SeaLevelPressureHpa, 1) + QStringLiteral(" hPa");
+            // the tendency's characteristic gives the sign: 0 to 3 higher, 4 the same, 5 to 8 lower
+            if (o.PressureChangeHpa && o.TendencyCode >= '0' && o.TendencyCode <= '8') {
+                const double change = o.TendencyCode == '4'   ? 0.0
+                                      : o.TendencyCode <= '3' ? *o.PressureChangeHpa
+                                                              : -*o.PressureChangeHpa;
+                pressure += QStringLiteral(" (%1%2 hPa/3 h)")
+                                .arg(change > 0 ? QStringLiteral("+") : QString(), Number(change, 1));
+            }
+            parts << pressure;
+        }
+        if (const std::optional<double> waves = o.WaveHeightM())
+            parts << T("Briefing.Waves") + QLatin1Char(' ') + Number(*waves, 1) + QStringLiteral(" m");
+        if (o.VisibilityM) {
+            // a code stands for a range: its lower bound, and below the smallest step "under"
+            const double m = *o.VisibilityM;
+            const QString amount = m < 1000 ? QStringLiteral("%1 m").arg(m, 0, 'f', 0)
+                                            : Number(m / 1000) + QStringLiteral(" km");
+            parts << T("Briefing.Visibility") +
+                         (m == 0 ? QStringLiteral(" < 100 m") : QStringLiteral(" \u2265 ") + amount);
+        }
+        QStringList marks;
+        for (ObsFlag flag : o.Flags) {
+            const QString text =
+                request_.MarkTexts ? request_.MarkTexts(QString::fromLatin1(FlagTextKey(flag))) : QString();
+            marks << (text.isEmpty()
+                          ? QString::fromLatin1(FlagName(flag)).replace(QLatin1Char('_'), QLatin1Char(' '))
+                          : text);
+        }
+        Line line{parts.join(QStringLiteral(", ")), {}};
+        if (!marks.isEmpty()) {
+            line.Text += QStringLiteral("; ") + T("Briefing.Doubtful") + QStringLiteral(": ") +
+                         marks.join(QStringLiteral(", "));
+            line.Unknown = true;
+        }
+        b.Lines.append(line);
+    }
+    if (near.size() > kMostLines)
+        b.Lines.append({T("Briefing.MoreShips").arg(near.size() - kMostLines), {}});
     return b;
 }
 
@@ -515,6 +681,19 @@ Block Composer::Foot() const
 
 Briefing Composer::Compose(const QList<Source>& sources, const QString& language)
 {
+    // Ship reports: every bulletin may carry them; a report that came in two
+    // bulletins counts once.
+    QSet<QByteArray> seen;
+    for (const Source& s : sources) {
+        if (!s.Text.contains("BBXX"))
+            continue;
+        for (ShipObservation& o : ObservationsFromBulletin(s.Text, s.ReceivedUtc)) {
+            if (!seen.contains(o.Report)) {
+                seen.insert(o.Report);
+                ships_.append(std::move(o));
+            }
+        }
+    }
     for (const Source& s : sources) {
         Read r;
         r.Reading = ReadBulletin(s.Text, s.ReceivedUtc);
@@ -553,6 +732,7 @@ Briefing Composer::Compose(const QList<Source>& sources, const QString& language
                   Changes(forecasts),
                   Outlook(forecasts),
                   Points(),
+                  Ships(),
                   Foot()};
     return out;
 }
@@ -686,11 +866,28 @@ std::optional<OwnPosition> HandEnteredPosition(const QString& latLon, const QDat
 } // namespace briefing
 
 namespace briefing {
+namespace {
+const position::PositionHub* ownPositionHub = nullptr;
+}
+
+void UsePositionHub(const position::PositionHub* hub)
+{
+    ownPositionHub = hub;
+}
 
 std::optional<OwnPosition> BriefingPosition(const QString& given)
 {
     if (!given.isEmpty())
         return HandEnteredPosition(given);
+    if (ownPositionHub) {
+        const position::OwnPosition now = ownPositionHub->Current();
+        if (now.Valid())
+            return OwnPosition{now.Position.LatitudeDeg, now.Position.LongitudeDeg,
+                               now.From == position::Source::Manual
+                                   ? QStringLiteral("entered by hand")
+                                   : QString::fromLatin1(position::SourceName(now.From)),
+                               now.Position.ReceivedUtc};
+    }
     QString stored;
     if (!ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey),
                       QStringLiteral("ChartOwnPosition"), stored))

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace position {
+class PositionHub;
+}
+
 namespace briefing {
 
 // A bulletin as received: its bytes (Windows-1252) and when.
@@ -40,6 +44,15 @@ struct Request
     // Broadcast times (UTC) of the receiver's catalogue per type ("WODL45"),
     // for missed slots and the next broadcast; see ParseSlots.
     QHash<QByteArray, QList<QTime>> Slots;
+    // False when the bulletins are not what the receiver heard over the last
+    // day (files given by hand): no slot is then called missed.
+    bool ReceptionKnown = true;
+    // Ship reports within RadiusNm of the position observed this long before
+    // NowUtc are listed.
+    qint64 ShipWindowSecs = 6 * 3600;
+    // The texts of a ship report's doubt marks by their key in the decoder
+    // tables ("FLAGPRESSURE"); without it the marks' English names.
+    bulletins::Vocabulary MarkTexts;
 };
 
 // "05:05h, 06:05h" (the catalogue's form) as times; "---" gives none.
@@ -60,7 +73,7 @@ struct Line
 struct Block
 {
     QByteArray Id; // "head", "reception", "warnings", "situation", "forecast", "changes", "outlook",
-                   // "points", "foot"
+                   // "points", "ships", "foot"
     QString Title;
     QString Note;
     QList<Line> Lines;
@@ -94,8 +107,11 @@ QByteArray ToJson(const Briefing& briefing);
 std::optional<OwnPosition> HandEnteredPosition(const QString& latLon, const QDateTime& enteredUtc = {});
 
 // The own position the briefing uses: the one given (command line), else the
-// one entered by hand in the chart. The one place to point at further
-// position sources.
+// position hub's (its source; the age counts from the fix's reception), else
+// the one entered by hand in the chart.
 std::optional<OwnPosition> BriefingPosition(const QString& given = QString());
+// The hub BriefingPosition asks; nullptr: none (the tool, or the program
+// once its hub is gone).
+void UsePositionHub(const position::PositionHub* hub);
 
 } // namespace briefing

@@ -1,12 +1,16 @@
 #include "briefing/BriefingPage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace briefing {
 
@@ -56,8 +60,30 @@ void PaintPage(const Briefing& briefing, QPagedPaintDevice& device)
     device.setPageSize(QPageSize(QPageSize::A4));
     device.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     QTextDocument document;
+    document.documentLayout()->setPaintDevice(&device);
     document.setHtml(PageHtml(briefing));
-    document.print(&device);
+    // One page: a text a little longer than the page is drawn smaller (down
+    // to kSmallest of its size, the lines as wide as the page); a longer one
+    // runs on to further pages.
+    constexpr double kSmallest = 0.8;
+    const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    document.setTextWidth(area.width());
+    double scale = std::min(1.0, area.height() / document.size().height());
+    if (scale >= kSmallest) {
+        if (scale < 1) {
+            document.setTextWidth(area.width() / scale);
+            scale = std::min(scale, area.height() / document.size().height());
+        }
+        if (scale >= kSmallest * 0.98) {
+            QPainter painter(&device);
+            painter.scale(scale, scale);
+            document.drawContents(&painter);
+            return;
+        }
+    }
+    QTextDocument pages;
+    pages.setHtml(PageHtml(briefing));
+    pages.print(&device);
 }
 
 bool WritePdf(const Briefing& briefing, const QString& path, QString* error)

@@ -12,7 +12,9 @@ namespace briefing {
 // unknown states framed, German beside each rendering, missing sources said.
 QString PageHtml(const Briefing& briefing);
 
-// Lays the page out on an A4 device (a QPdfWriter or a QPrinter).
+// Lays the page out on an A4 device (a QPdfWriter or a QPrinter): one page,
+// somewhat smaller where it runs a little over, more pages only for a long
+// text.
 void PaintPage(const Briefing& briefing, QPagedPaintDevice& device);
 
 // The page as a PDF file, written whole or not at all; false with a reason.

@@ -11,8 +11,8 @@ namespace briefing {
 
 // The bulletins a briefing uses from the history: the last issues of WODL45,
 // FQEN50 and FQEN51 (enough to see since when a warning stands and what
-// changed) and the point forecasts of the last day, each with its last
-// reception. False when the history cannot be read.
+// changed), the point forecasts of the last days and the ship reports of the
+// last hours, each with its last reception. False when the history cannot be read.
 bool SourcesFromHistory(THistoryReader& reader, const QDateTime& nowUtc, QList<Source>& sources);
 
 } // namespace briefing

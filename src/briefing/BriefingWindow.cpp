@@ -4,8 +4,11 @@
 #include "briefing/BriefingSources.h"
 #include "bulletins/Gazetteer.h"
 #include "history/HistoryReader.h"
+#include "platform/Ansi.h"
+#include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/UserNotifier.h"
+#include "synop/Synop.h"
 #include "translation/Localize.h"
 
 #include <QFileDialog>
@@ -25,7 +28,7 @@ bool Used(const TLines& lines)
     for (const auto& line : lines) {
         const QByteArrayView l(line);
         if (l.contains("WODL45") || l.contains("FQEN50") || l.contains("FQEN51") || l.contains("FQDL50") ||
-            l.contains("FQDL51") || l.contains("FQEW57"))
+            l.contains("FQDL51") || l.contains("FQEW57") || l.contains("BBXX"))
             return true;
     }
     return false;
@@ -48,22 +51,27 @@ bool BriefingFeed::Add(const FiledMessage& filed)
     QByteArray text;
     for (const auto& line : filed.Lines)
         text += line + "\r\n";
-    filed_.append({text, filed.ReceivedUtc});
-    // enough issues of every type for "since when" and "changes"
-    if (filed_.size() > 200)
-        filed_.removeFirst();
+    // enough issues of every type for "since when" and "changes"; ship
+    // reports apart, so that a busy night of them never pushes those out
+    QList<Source>& list = filed.Type == 20 ? ships_ : filed_; // 20: the ship reports' type
+    list.append({text, filed.ReceivedUtc});
+    if (list.size() > 200)
+        list.removeFirst();
     return true;
 }
 
-QList<Source> BriefingFeed::Sources(const QDateTime& nowUtc)
+QList<Source> BriefingFeed::Sources(const QDateTime& nowUtc, bool* historyRead)
 {
     QList<Source> out;
+    bool read = false;
     if (!historyPath_.isEmpty() && QFileInfo::exists(historyPath_)) {
         THistoryReader reader;
-        if (reader.Open(historyPath_))
-            SourcesFromHistory(reader, nowUtc, out);
+        read = reader.Open(historyPath_) && SourcesFromHistory(reader, nowUtc, out);
     }
+    if (historyRead)
+        *historyRead = read;
     out += filed_;
+    out += ships_;
     return out;
 }
 
@@ -97,15 +105,18 @@ void TBriefingForm::Refresh()
     PdfAction->setText(Translate(QStringLiteral("Briefing.SavePdf")));
     CloseAction->setText(Translate(QStringLiteral("Briefing.Close")));
     Request request;
-    request.NowUtc = QDateTime::currentDateTimeUtc();
+    request.NowUtc = TheClock().NowUtc();
     request.Areas = UserAreas();
     request.Position = BriefingPosition();
     request.Slots.insert("WODL45", ParseSlots(TypeBroadcastTimes[16]));
     request.Slots.insert("FQEN50", ParseSlots(TypeBroadcastTimes[4]));
     request.Slots.insert("FQEN51", ParseSlots(TypeBroadcastTimes[5]));
+    request.MarkTexts = [](const QString& key) {
+        return Synop ? FromAnsi(Synop->LookupText(key.toLatin1())) : QString();
+    };
+    const QList<Source> sources = feed_.Sources(request.NowUtc, &request.ReceptionKnown);
     briefing_ = Compose(
-        request, feed_.Sources(request.NowUtc), [](const QString& key) { return Translate(key); },
-        LanguageCode());
+        request, sources, [](const QString& key) { return Translate(key); }, LanguageCode());
     const int scroll = Page->verticalScrollBar() ? Page->verticalScrollBar()->value() : 0;
     Page->setHtml(PageHtml(briefing_));
     if (Page->verticalScrollBar())
@@ -159,6 +170,9 @@ BriefingWiring::BriefingWiring(const QString& historyPath) : feed_(historyPath)
         if (form_ && form_->isVisible())
             form_->Refresh();
     });
+    minute_.setInterval(60 * 1000);
+    QObject::connect(&minute_, &QTimer::timeout, [this] { Update(); });
+    minute_.start();
 }
 
 BriefingWiring::~BriefingWiring() = default;

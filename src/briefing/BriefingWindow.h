@@ -24,11 +24,14 @@ public:
     explicit BriefingFeed(QString historyPath = QString());
     // For the store's hook after filing; true when the briefing uses it.
     bool Add(const FiledMessage& filed);
-    QList<Source> Sources(const QDateTime& nowUtc);
+    // historyRead: whether the history was read (without it the feed knows
+    // only what came during the run).
+    QList<Source> Sources(const QDateTime& nowUtc, bool* historyRead = nullptr);
 
 private:
     QString historyPath_;
     QList<Source> filed_;
+    QList<Source> ships_;
 };
 
 // The briefing window: the page, Print, Save as PDF, Close. It composes
@@ -71,11 +74,15 @@ public:
     void AddToFileMenu(QMenu* fileMenu);
     void Show();
     TBriefingForm* Form() const { return form_.get(); }
+    // Something the open page shows has changed (the own position's source):
+    // it is composed anew once the current events are done.
+    void Update() { refresh_.start(); }
 
 private:
     BriefingFeed feed_;
     std::unique_ptr<TBriefingForm> form_;
     QTimer refresh_; // one refresh after a run of filings
+    QTimer minute_;  // the ages on an open page stay true in hours of silence
 };
 
 } // namespace briefing

@@ -1,6 +1,8 @@
 // The briefing's blocks from bulletins of known content, in two languages,
 // with missing, stale and unreadable sources.
 #include "briefing/Briefing.h"
+#include "platform/Clock.h"
+#include "position/PositionHub.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -21,9 +23,9 @@ QDateTime Utc(const char* iso)
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toTimeZone(QTimeZone::utc());
 }
 
-bulletins::Vocabulary Language(const char* name)
+bulletins::Vocabulary Language(const char* name, const char* suffix = ".trf")
 {
-    QFile file(QStringLiteral(NIMBOLO_SOURCE_DIR "/data/") + QLatin1String(name) + QStringLiteral(".trf"));
+    QFile file(QStringLiteral(NIMBOLO_SOURCE_DIR "/data/") + QLatin1String(name) + QLatin1String(suffix));
     return bulletins::VocabularyFromLanguageFile(file.open(QIODevice::ReadOnly) ? file.readAll()
                                                                                 : QByteArray());
 }
@@ -77,9 +79,9 @@ TEST(Briefing, EveryBlockInEnglish)
     for (const Block& block : b.Blocks)
         ids << block.Id;
     EXPECT_EQ(ids, (QList<QByteArray>{"head", "reception", "warnings", "situation", "forecast", "changes",
-                                      "outlook", "points", "foot"}));
+                                      "outlook", "points", "ships", "foot"}));
     const QString head = Lines(b, "head");
-    EXPECT_TRUE(head.contains("Areas: Deutsche Bucht, Westliche Ostsee")) << qPrintable(head);
+    EXPECT_TRUE(head.contains("Areas: German Bight, Western Baltic")) << qPrintable(head);
     EXPECT_TRUE(head.contains("15.10.2026 09:30 UTC (11:30 local)")) << qPrintable(head);
     EXPECT_TRUE(head.contains("54.30N 7.60E, entered by hand, 2 h 00 min ago")) << qPrintable(head);
 
@@ -89,9 +91,9 @@ TEST(Briefing, EveryBlockInEnglish)
     EXPECT_TRUE(warnings.Lines[0].Warning);
     EXPECT_EQ(warnings.Lines[0].German, "N to NW 8 later.");
     EXPECT_TRUE(warnings.Lines[0].Text.startsWith(
-        "Deutsche Bucht: gale warning, since 15.10. 09:00 UTC (WODL45 DWHA 150900, "))
+        "German Bight: gale warning, since 15.10. 09:00 UTC (WODL45 DWHA 150900, "))
         << qPrintable(warnings.Lines[0].Text);
-    EXPECT_TRUE(warnings.Lines[1].Text.startsWith("Westliche Ostsee: no warning"))
+    EXPECT_TRUE(warnings.Lines[1].Text.startsWith("Western Baltic: no warning"))
         << qPrintable(warnings.Lines[1].Text);
     EXPECT_FALSE(warnings.Lines[1].Warning);
 
@@ -100,19 +102,19 @@ TEST(Briefing, EveryBlockInEnglish)
     EXPECT_TRUE(situation.contains("Randtief = secondary low")) << qPrintable(situation);
 
     const QString forecast = Lines(b, "forecast");
-    EXPECT_TRUE(forecast.contains(
-        "Deutsche Bucht, Thursday: Wind: Southwest 5 to 6, veering northwest, increasing 7, "
-        "with gusts in showers 8 [max 7 Bft, gusts 8] | Suedwest 5 bis 6"))
+    EXPECT_TRUE(
+        forecast.contains("German Bight, Thursday: Wind: Southwest 5 to 6, veering northwest, increasing 7, "
+                          "with gusts in showers 8 [max 7 Bft, gusts 8] | Suedwest 5 bis 6"))
         << qPrintable(forecast);
-    EXPECT_TRUE(forecast.contains("Westliche Ostsee, Friday: Sea: Below 0.5 m")) << qPrintable(forecast);
-    EXPECT_FALSE(forecast.contains("Fischer")) << "an area not asked for";
+    EXPECT_TRUE(forecast.contains("Western Baltic, Friday: Sea: Below 0.5 m")) << qPrintable(forecast);
+    EXPECT_FALSE(forecast.contains("Fisher")) << "an area not asked for";
 
     const QString changes = Lines(b, "changes");
-    EXPECT_TRUE(changes.contains(QStringLiteral("Deutsche Bucht, Thursday: max 6 \u2192 7 Bft")))
+    EXPECT_TRUE(changes.contains(QStringLiteral("German Bight, Thursday: max 6 \u2192 7 Bft")))
         << qPrintable(changes);
-    EXPECT_TRUE(changes.contains(QStringLiteral("Deutsche Bucht, Thursday: Sea 2 \u2192 2.5 m")))
+    EXPECT_TRUE(changes.contains(QStringLiteral("German Bight, Thursday: Sea 2 \u2192 2.5 m")))
         << qPrintable(changes);
-    EXPECT_FALSE(changes.contains("Westliche Ostsee, Thursday: max")) << qPrintable(changes);
+    EXPECT_FALSE(changes.contains("Western Baltic, Thursday: max")) << qPrintable(changes);
 
     EXPECT_EQ(b.Find("points")->Note, "no point forecast received");
     const QString foot = Lines(b, "foot");
@@ -130,20 +132,26 @@ TEST(Briefing, DutchAndTheUnreadClauseMarked)
     const Block& forecast = *b.Find("forecast");
     bool seen = false;
     for (const Line& l : forecast.Lines) {
-        if (!l.Text.startsWith("Fischer, donderdag: Wind"))
+        if (!l.Text.startsWith("Fisher, donderdag: Wind"))
             continue;
         seen = true;
         EXPECT_TRUE(l.Unread);
         EXPECT_EQ(
             l.Text,
             QStringLiteral(
-                "Fischer, donderdag: Wind: West 6, \u00ABNordteil auffrischemd 7\u00BB (niet vertaald)"));
+                "Fisher, donderdag: Wind: West 6, \u00ABNordteil auffrischemd 7\u00BB (niet vertaald)"));
     }
     EXPECT_TRUE(seen);
     EXPECT_TRUE(Lines(b, "forecast")
-                    .contains("Deutsche Bucht, donderdag: Wind: Zuidwest 5 tot 6, ruimend naar noordwest"));
+                    .contains("Duitse Bocht, donderdag: Wind: Zuidwest 5 tot 6, ruimend naar noordwest"));
     // "Fischer" is no WODL45 area: it says so instead of claiming "no warning"
-    EXPECT_TRUE(Lines(b, "warnings").contains("Fischer: niet gedekt door WODL45"));
+    EXPECT_TRUE(Lines(b, "warnings").contains("Fisher: niet gedekt door WODL45"));
+    // area names in the briefing's language, not the bulletin's German
+    EXPECT_TRUE(Lines(b, "head").contains("Fisher, Duitse Bocht")) << qPrintable(Lines(b, "head"));
+    const Briefing de = Compose(r, AllSources(), Language("Deutsch"), "de");
+    EXPECT_TRUE(Lines(de, "head").contains("Fischer, Deutsche Bucht")) << qPrintable(Lines(de, "head"));
+    EXPECT_TRUE(Lines(de, "forecast").contains("Deutsche Bucht, Donnerstag: Wind"))
+        << qPrintable(Lines(de, "forecast"));
 }
 
 TEST(Briefing, MissingAndStaleSourcesSaySo)
@@ -173,7 +181,7 @@ TEST(Briefing, AnUnreadWarningIsFramedUnknown)
     const Line& line = b.Find("warnings")->Lines[0];
     EXPECT_TRUE(line.Unknown || line.Warning) << qPrintable(line.Text);
     EXPECT_FALSE(line.Text.contains("no warning")) << qPrintable(line.Text);
-    EXPECT_TRUE(ToText(b).contains(line.Unknown ? "[?? Deutsche Bucht: UNKNOWN" : "!! Deutsche Bucht"))
+    EXPECT_TRUE(ToText(b).contains(line.Unknown ? "[?? German Bight: UNKNOWN" : "!! German Bight"))
         << ToText(b).constData();
 }
 
@@ -194,6 +202,16 @@ TEST(Briefing, SinceWhenAndMissedSlots)
                                    "5 of 6 broadcasts of the last 24 h missed"))
         << qPrintable(reception);
     EXPECT_TRUE(reception.contains("Next broadcast of WODL45: 15.10. 12:00 UTC")) << qPrintable(reception);
+
+    // bulletins from files say nothing of the broadcasts missed
+    r.ReceptionKnown = false;
+    const QString fromFiles = Lines(Compose(r, sources, Language("English"), "en"), "reception");
+    EXPECT_FALSE(fromFiles.contains("missed;")) << qPrintable(fromFiles);
+    EXPECT_FALSE(fromFiles.contains("broadcasts of the last 24 h missed")) << qPrintable(fromFiles);
+    EXPECT_TRUE(
+        fromFiles.contains("received 15.10. 09:05 UTC (0 h 25 min ago); broadcasts missed: not known (read "
+                           "from files)"))
+        << qPrintable(fromFiles);
 }
 
 TEST(Briefing, JsonAndText)
@@ -203,6 +221,112 @@ TEST(Briefing, JsonAndText)
     EXPECT_TRUE(json.startsWith("{")) << json.constData();
     EXPECT_TRUE(json.contains("\"block\":\"warnings\""));
     const QByteArray text = ToText(b);
-    EXPECT_TRUE(text.contains("!! Deutsche Bucht: gale warning"));
+    EXPECT_TRUE(text.contains("!! German Bight: gale warning"));
     EXPECT_TRUE(text.contains("    DE: N to NW 8 later."));
+}
+
+// Ship reports around 54.3N 7.6E at 09:30 UTC: DOUBT 7 nm off with its dew
+// point above the air, DBAI 16 nm off (sent twice), FARAWAY beyond 60 nm,
+// OLDIE observed 7.5 h before, NOWHERE without a position group.
+const QByteArray kShips = "ZCZC 120\r\nSYNOPS EDZW 150935\r\nBBXX\r\n"
+                          "DBAI 15094 99545 10079 41496 82325 10123 20087 40081 52021 70282 222// 00150 "
+                          "20805=\r\n"
+                          "DOUBT 15094 99542 10075 41496 80000 10100 20150 40120 54000=\r\n"
+                          "FARAWAY 15084 99560 10030 41496 82320 10123 20087 40090 58010=\r\n"
+                          "OLDIE 15024 99544 10077 41496 82320 10123 20087 40090 58010=\r\n"
+                          "NOWHERE 15094 99/// ///// 41496 82312 10123=\r\nNNNN\r\n";
+
+TEST(Briefing, ShipReportsWithinTheRadiusOfTheLastHours)
+{
+    Request r = GermanBightAndWesternBaltic();
+    r.MarkTexts = Language("English", ".srf");
+    QList<Source> sources = AllSources();
+    sources << Source{kShips, Utc("2026-10-15T09:36:00Z")}
+            << Source{"BBXX\r\nDBAI 15094 99545 10079 41496 82325 10123 20087 40081 52021 70282 222// 00150 "
+                      "20805=\r\n",
+                      Utc("2026-10-15T09:50:00Z")};
+    const Briefing b = Compose(r, sources, Language("English"), "en");
+    const Block& ships = *b.Find("ships");
+    EXPECT_EQ(ships.Title, "Ship reports within 60 nm, last 6 h");
+    EXPECT_TRUE(ships.Note.isEmpty()) << qPrintable(ships.Note);
+    ASSERT_EQ(ships.Lines.size(), 2) << qPrintable(Lines(b, "ships"));
+    EXPECT_EQ(ships.Lines[0].Text, "15.10. 09:00 UTC DOUBT, 7 nm, 210\u00B0, calm, 1012.0 hPa (0.0 hPa/3 h), "
+                                   "visibility \u2265 4 km; "
+                                   "doubtful: dew point above the air temperature");
+    EXPECT_TRUE(ships.Lines[0].Unknown) << "a doubtful report is framed";
+    EXPECT_EQ(ships.Lines[1].Text, "15.10. 09:00 UTC DBAI, 16 nm, 41\u00B0, Wind 230\u00B0 25 kn (6 Bft), "
+                                   "1008.1 hPa (+2.1 hPa/3 h), waves 2.5 m, visibility \u2265 4 km")
+        << qPrintable(ships.Lines[1].Text);
+    EXPECT_FALSE(ships.Lines[1].Unknown);
+
+    // in Dutch; a marks table missing leaves the marks' own names
+    r.MarkTexts = nullptr;
+    const Briefing nl = Compose(r, sources, Language("Nederlands"), "nl");
+    EXPECT_EQ(nl.Find("ships")->Title, "Scheepswaarnemingen binnen 60 zm, laatste 6 u");
+    EXPECT_TRUE(nl.Find("ships")->Lines[0].Text.contains(", windstil, ")) << qPrintable(Lines(nl, "ships"));
+    EXPECT_TRUE(nl.Find("ships")->Lines[1].Text.contains("1008,1 hPa (+2,1 hPa/3 h), golven 2,5 m"))
+        << "the language's decimal comma: " << qPrintable(Lines(nl, "ships"));
+    EXPECT_TRUE(nl.Find("ships")->Lines[0].Text.endsWith("twijfelachtig: dew point above air temp"))
+        << qPrintable(nl.Find("ships")->Lines[0].Text);
+
+    // none near, none at all in the window, no own position
+    r.RadiusNm = 5;
+    const Briefing none = Compose(r, sources, Language("English"), "en");
+    EXPECT_TRUE(none.Find("ships")->Note.isEmpty()) << "reports came, none near: no source is missing";
+    EXPECT_EQ(Lines(none, "ships"), "no ship report within 5 nm in the last 6 h");
+    r.RadiusNm = 60;
+    r.NowUtc = Utc("2026-10-15T16:30:00Z");
+    EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note,
+              "no ship report received in the last 6 h");
+    r.Position.reset();
+    EXPECT_EQ(Compose(r, sources, Language("English"), "en").Find("ships")->Note, "not known");
+}
+
+TEST(Briefing, ShipReportsKeepToOnePage)
+{
+    QByteArray many = "BBXX\r\n";
+    for (int i = 0; i < 15; ++i)
+        many += QByteArray("SHIP") + QByteArray::number(10 + i) + " 15094 99543 10076 41496 82310 10123=\r\n";
+    const Briefing b = Compose(GermanBightAndWesternBaltic(), {{many, Utc("2026-10-15T09:10:00Z")}},
+                               Language("English"), "en");
+    const Block& ships = *b.Find("ships");
+    ASSERT_EQ(ships.Lines.size(), 13);
+    EXPECT_EQ(ships.Lines.last().Text, "and 3 more reports further away");
+}
+
+TEST(Briefing, OwnPositionFromTheHub)
+{
+    VirtualClock clock;
+    clock.SetStartUtc(Utc("2026-10-15T09:00:00Z"));
+    SetClock(&clock);
+    position::PositionHub hub;
+    position::Fix fix;
+    fix.LatitudeDeg = 54.25;
+    fix.LongitudeDeg = 7.75;
+    fix.Kind = position::Quality::Fix3D;
+    fix.ReceivedUtc = clock.NowUtc();
+    hub.Offer(position::Source::SignalK, fix);
+    hub.SetManual(53.5, 8.5, Utc("2026-10-15T06:00:00Z"));
+    UsePositionHub(&hub);
+    clock.Advance(25 * 60'000);
+
+    std::optional<OwnPosition> own = BriefingPosition();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Latitude, 54.25);
+    EXPECT_EQ(own->Longitude, 7.75);
+    EXPECT_EQ(own->Origin, "Signal K");
+    EXPECT_EQ(own->FixUtc, Utc("2026-10-15T09:00:00Z")) << "its age counts from the fix";
+    Request r = GermanBightAndWesternBaltic();
+    r.Position = own;
+    EXPECT_TRUE(Lines(Compose(r, {}, Language("English"), "en"), "head")
+                    .contains("54.25N 7.75E, Signal K, 0 h 30 min ago"));
+
+    EXPECT_EQ(BriefingPosition(QStringLiteral("54.1,7.2"))->Origin, "entered by hand")
+        << "the one given wins";
+    hub.ClearManual();
+    hub.SetManual(53.5, 8.5, clock.NowUtc()); // newer than the stale fix
+    EXPECT_EQ(BriefingPosition()->Origin, "entered by hand");
+    EXPECT_EQ(BriefingPosition()->Latitude, 53.5);
+    UsePositionHub(nullptr);
+    SetClock(nullptr);
 }

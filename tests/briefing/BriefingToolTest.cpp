@@ -56,10 +56,14 @@ TEST(BriefingTool, Json)
     const QJsonObject root = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(root["areas"].toArray(), (QJsonArray{"GERMAN BIGHT", "WESTERN BALTIC"}));
     const QJsonArray blocks = root["blocks"].toArray();
-    ASSERT_EQ(blocks.size(), 9);
+    ASSERT_EQ(blocks.size(), 10);
     EXPECT_EQ(blocks[2]["block"].toString(), "warnings");
     EXPECT_TRUE(blocks[2]["lines"][0]["warning"].toBool());
     EXPECT_EQ(blocks[2]["lines"][0]["de"].toString(), "N to NW 8 later.");
+    // files say nothing of the broadcasts of the last day
+    const QString reception = blocks[1]["lines"][0]["text"].toString();
+    EXPECT_TRUE(reception.endsWith("broadcasts missed: not known (read from files)"))
+        << qPrintable(reception);
 }
 
 TEST(BriefingTool, PdfInTwoLanguages)
@@ -73,10 +77,11 @@ TEST(BriefingTool, PdfInTwoLanguages)
         QStringList expected;
     } cases[] = {
         {"en",
-         {"Warnings in force", "Deutsche Bucht: gale warning", "General situation",
-          "Deutsche Bucht, Thursday", "DWD text prevails."}},
+         {"Warnings in force", "German Bight: gale warning", "General situation", "German Bight, Thursday",
+          "DWD text prevails."}},
         {"nl",
-         {"Geldende waarschuwingen", "waarschuwing voor stormachtige", "ruimend naar noordwest",
+         {"Geldende waarschuwingen", "waarschuwing voor stormachtige",
+          "Duitse Bocht, donderdag: Wind: Zuidwest 5 tot 6, ruimend", "0 u 25 min geleden",
           "DWD-tekst is bepalend."}},
     };
     for (const auto& c : cases) {
@@ -85,6 +90,13 @@ TEST(BriefingTool, PdfInTwoLanguages)
             Tool({"--position", "54.3,7.6", "--radius", "150", "--areas", "German Bight,Western Baltic",
                   "--language", c.language, "--format", "pdf", "-o", pdf});
         ASSERT_EQ(run.status, 0) << run.err.constData();
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
+                      bytes.count("/Type /Page "),
+                  1)
+            << "one A4 page, two areas and all";
         const QString text = PdfText(pdf).simplified();
         for (const QString& expected : c.expected)
             EXPECT_TRUE(text.contains(expected)) << c.language << ": " << qPrintable(expected) << "\n"

@@ -22,7 +22,8 @@ const char kUsage[] = "Usage: nimbolo-briefing [--areas A,B] [--position LAT,LON
                       "One page for the skipper: warnings in force, the general situation, the\n"
                       "forecast per area and period with the reading aid beside DWD's German,\n"
                       "the changes against the previous issue, the point forecast nearest the\n"
-                      "own position and every source with its reception. A part whose bulletin\n"
+                      "own position, the ship reports within the radius of the last 6 hours\n"
+                      "and every source with its reception. A part whose bulletin\n"
                       "is missing or stale says so. Without files it reads the history.\n"
                       "\n"
                       "Options:\n"
@@ -106,9 +107,13 @@ int main(int argc, char* argv[])
     request.NowUtc = now;
     request.RadiusNm = radius;
     request.Position = briefing::BriefingPosition(position);
+    if (request.Position && !position.isEmpty())
+        request.Position->FixUtc = now; // given now, for this briefing
     request.Slots.insert("WODL45", briefing::ParseSlots(TypeBroadcastTimes[16]));
     request.Slots.insert("FQEN50", briefing::ParseSlots(TypeBroadcastTimes[4]));
     request.Slots.insert("FQEN51", briefing::ParseSlots(TypeBroadcastTimes[5]));
+    // Files say nothing of what the receiver missed over the last day.
+    request.ReceptionKnown = inputs.isEmpty();
     if (!areas.isEmpty()) {
         QStringList unknown;
         request.Areas = briefing::ResolveAreas(areas.split(QLatin1Char(','), Qt::SkipEmptyParts), &unknown);
@@ -141,6 +146,13 @@ int main(int argc, char* argv[])
     QByteArray table;
     if (!ReadInput(LanguageFileOfCode(language), table, nullptr))
         return kTool.Fail(2, QStringLiteral("cannot read the language file ") + LanguageFileOfCode(language));
+    // The texts of a ship report's doubt marks are the decoder's; without
+    // its file they stay in English.
+    QString marks = LanguageFileOfCode(language);
+    marks.replace(marks.size() - 4, 4, QStringLiteral(".srf"));
+    QByteArray markTable;
+    if (ReadInput(marks, markTable, nullptr))
+        request.MarkTexts = bulletins::VocabularyFromLanguageFile(markTable);
     const briefing::Briefing page =
         briefing::Compose(request, sources, bulletins::VocabularyFromLanguageFile(table), language.toLower());
 
