@@ -67,6 +67,7 @@ TChartForm::TChartForm(ChartSources sources, QWidget* parent)
     setWindowIcon(ChartIcon());
     resize(1000, 720);
     View = new ChartView(Scene, this);
+    View->FillLandInBackground();
     View->setObjectName(QStringLiteral("ChartView"));
     Details = new QPlainTextEdit(this);
     Details->setObjectName(QStringLiteral("Details"));
@@ -216,6 +217,31 @@ void TChartForm::UpdateCaptions()
     }
     ShowSlot();
     ShowCounts();
+}
+
+void TChartForm::Retranslate()
+{
+    UpdateCaptions();
+    if (!isVisible())
+        return; // showing it asks the sources again
+    // The reports' decoded lines are in the language they were decoded in:
+    // ask again, and show the report that was open in the new words.
+    const int selected = View->SelectedPlot();
+    const bool open = selected >= 0 && !Details->isHidden();
+    StationPlot shown;
+    if (open && selected < int(Scene.Plots().size()))
+        shown = Scene.Plots()[size_t(selected)];
+    Refresh();
+    if (!open)
+        return;
+    const std::vector<StationPlot>& plots = Scene.Plots();
+    for (int i = 0; i < int(plots.size()); ++i) {
+        if (plots[size_t(i)].raw == shown.raw && plots[size_t(i)].timeUtc == shown.timeUtc) {
+            View->SetSelectedPlot(i);
+            PlotClicked(i);
+            break;
+        }
+    }
 }
 
 QString TChartForm::Caption() const

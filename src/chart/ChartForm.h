@@ -45,6 +45,9 @@ public:
     // Asks the sources again (after a bulletin was filed, say).
     void Refresh();
     void UpdateCaptions();
+    // After a language switch: every text of the window and of the picture
+    // anew, the decoded lines of an open report too.
+    void Retranslate();
 
     // --- handlers
     void PrintMenuItemClick();

@@ -60,14 +60,24 @@ public:
         int selectedPlot = -1;
         bool notice = true; // "not for navigation" in the bottom left corner (a page says it in its caption)
         bool scaleBar = true; // a distance scale in nautical miles in the bottom right corner
+        // The ship plots drawn before (the window's cache): this picture is
+        // drawn in their place, and its layout, moved by `at`, is returned.
+        const QImage* plotPicture = nullptr;
+        QPoint plotPictureAt;
+        const PlotLayout* plotPictureLayout = nullptr;
     };
     // Paints area (pixels of frame); returns the ship plots' layout for hit tests.
     PlotLayout Paint(QPainter& painter, const MapFrame& frame, const QRectF& area,
                      const Options& options) const;
+    // The ship plots alone, as Paint draws them (for the window's cache).
+    PlotLayout PaintPlots(QPainter& painter, const MapFrame& frame, const QRectF& area,
+                          const Options& options) const;
     // Ship plots shown in area (the age filter and the box), for export.
     std::vector<int> VisiblePlots(const MapFrame& frame, const QRectF& area) const;
 
 private:
+    QList<WarningPlacement> PlacedWarnings(const MapFrame& frame, const QRectF& area, double scale) const;
+
     LandPainter land_;
     PlotLayer plots_;
     ForecastSet forecast_;
@@ -76,6 +86,9 @@ private:
     QList<WarningMark> warnings_;
     std::optional<GeoPoint> own_;
 };
+
+// The layout moved by offset pixels.
+void MoveLayout(PlotLayout& layout, const QPointF& offset);
 
 // A point forecast past its last step: its issue time and age in a box in
 // area's top left corner.

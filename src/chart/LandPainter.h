@@ -24,6 +24,8 @@ public:
     static constexpr double kHomeFullFrom = 90; // pixels per degree of longitude
 
     bool HasLand() const { return !layers_.empty(); }
+    // The coastlines drawn (read only, so another thread may build its own painter of them).
+    const std::shared_ptr<const LandData>& Data() const { return land_; }
     // Sea first, then land and coastline, of area (pixels of frame).
     void Paint(QPainter& painter, const MapFrame& frame, const QRectF& area) const;
     // The detailed layer drawn at this scale (pixels per degree of longitude).
@@ -48,6 +50,7 @@ private:
     void PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
                     const QRectF& skipInside) const;
 
+    std::shared_ptr<const LandData> land_;
     std::vector<Layer> layers_;
     GeoBox detailBox_;
 };

@@ -2,7 +2,10 @@
 
 #include "chart/LandPainter.h"
 
+#include <QCoreApplication>
+#include <QObject>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cmath>
 #include <numbers>
@@ -18,11 +21,61 @@ int FloorDiv(int a, int b)
 {
     return int(std::floor(double(a) / b));
 }
+
+// A tile still being filled: neither sea nor land.
+const QColor kPendingTile(0xE4, 0xE4, 0xE4);
 } // namespace
+
+// What the worker thread draws with: a painter of the same coastlines built
+// on the worker itself, so no path is ever read by two threads at once.
+struct LandTiles::Worker
+{
+    std::shared_ptr<const LandData> data;
+    std::unique_ptr<LandPainter> painter;
+};
 
 LandTiles::LandTiles(const LandPainter& painter, qint64 maxBytes) : painter_(painter), tiles_(maxBytes) {}
 
-QImage LandTiles::Render(double pixelsPerRadian, int tx, int ty, qreal devicePixelRatio) const
+LandTiles::~LandTiles()
+{
+    if (pool_) {
+        pool_->clear();
+        pool_->waitForDone();
+    }
+    // context_ goes now, and with it the tiles posted to it and not taken.
+}
+
+void LandTiles::FillInBackground(std::function<void()> ready)
+{
+    ready_ = std::move(ready);
+    if (pool_)
+        return;
+    worker_ = std::make_shared<Worker>();
+    worker_->data = painter_.Data();
+    pool_ = std::make_unique<QThreadPool>();
+    pool_->setMaxThreadCount(1); // one worker: its painter is used by it alone
+    context_ = std::make_unique<QObject>();
+}
+
+void LandTiles::WaitForTiles()
+{
+    if (!pool_)
+        return;
+    pool_->waitForDone();
+    QCoreApplication::sendPostedEvents(context_.get());
+}
+
+void LandTiles::Clear()
+{
+    tiles_.clear();
+    pending_.clear();
+    ++generation_;
+    if (pool_)
+        pool_->clear(); // tiles not started yet are no longer wanted
+}
+
+QImage LandTiles::Render(const LandPainter& painter, double pixelsPerRadian, int tx, int ty,
+                         qreal devicePixelRatio)
 {
     const int side = int(std::ceil(kTileSize * devicePixelRatio));
     QImage image(side, side, QImage::Format_RGB32);
@@ -30,18 +83,37 @@ QImage LandTiles::Render(double pixelsPerRadian, int tx, int ty, qreal devicePix
     QPainter p(&image);
     const double x0 = -std::numbers::pi + double(tx) * kTileSize / pixelsPerRadian;
     const double y0 = std::numbers::pi - double(ty) * kTileSize / pixelsPerRadian;
-    painter_.Paint(p, MapFrame::FromProjected(x0, y0, pixelsPerRadian, pixelsPerRadian),
-                   QRectF(0, 0, kTileSize, kTileSize));
+    painter.Paint(p, MapFrame::FromProjected(x0, y0, pixelsPerRadian, pixelsPerRadian),
+                  QRectF(0, 0, kTileSize, kTileSize));
     return image;
+}
+
+void LandTiles::Take(quint64 key, quint64 generation, QImage image)
+{
+    if (generation != generation_ || !pending_.remove(key))
+        return;
+    ++rendered_;
+    const qsizetype cost = image.sizeInBytes();
+    tiles_.insert(key, new QImage(std::move(image)), cost);
+    if (ready_)
+        ready_();
 }
 
 void LandTiles::Draw(QPainter& painter, int zoomStep, double pixelsPerRadian, const QPoint& origin,
                      const QSize& size, qreal devicePixelRatio)
 {
-    if (devicePixelRatio != ratio_) {
-        tiles_.clear();
+    if (devicePixelRatio != ratio_ || (pool_ && zoomStep != zoom_)) {
+        // Another pixel ratio: every tile anew. Another zoom step: the tiles
+        // of the last one still to fill are not wanted any more.
+        if (devicePixelRatio != ratio_)
+            tiles_.clear();
+        pending_.clear();
+        ++generation_;
+        if (pool_)
+            pool_->clear();
         ratio_ = devicePixelRatio;
     }
+    zoom_ = zoomStep;
     const int firstX = FloorDiv(origin.x(), kTileSize);
     const int firstY = FloorDiv(origin.y(), kTileSize);
     const int lastX = FloorDiv(origin.x() + size.width() - 1, kTileSize);
@@ -49,17 +121,34 @@ void LandTiles::Draw(QPainter& painter, int zoomStep, double pixelsPerRadian, co
     for (int ty = firstY; ty <= lastY; ++ty) {
         for (int tx = firstX; tx <= lastX; ++tx) {
             const quint64 key = Key(zoomStep, tx, ty);
-            QImage* tile = tiles_.object(key);
-            if (!tile) {
-                tile = new QImage(Render(pixelsPerRadian, tx, ty, devicePixelRatio));
-                ++rendered_;
-                const QImage drawn = *tile; // shared, not copied: the cache may drop it at once
-                tiles_.insert(key, tile, qsizetype(tile->sizeInBytes()));
-                painter.drawImage(QPoint(tx * kTileSize - origin.x(), ty * kTileSize - origin.y()), drawn);
+            const QPoint at(tx * kTileSize - origin.x(), ty * kTileSize - origin.y());
+            if (const QImage* tile = tiles_.object(key)) {
+                painter.drawImage(at, *tile);
                 continue;
             }
-            if (tile)
-                painter.drawImage(QPoint(tx * kTileSize - origin.x(), ty * kTileSize - origin.y()), *tile);
+            if (pool_) {
+                painter.fillRect(QRect(at, QSize(kTileSize, kTileSize)), kPendingTile);
+                if (pending_.contains(key))
+                    continue;
+                pending_.insert(key);
+                pool_->start([worker = worker_, context = context_.get(), this, key, generation = generation_,
+                              pixelsPerRadian, tx, ty, devicePixelRatio] {
+                    if (!worker->painter)
+                        worker->painter = std::make_unique<LandPainter>(worker->data);
+                    QImage image = Render(*worker->painter, pixelsPerRadian, tx, ty, devicePixelRatio);
+                    QMetaObject::invokeMethod(
+                        context,
+                        [this, key, generation, image = std::move(image)]() mutable {
+                            Take(key, generation, std::move(image));
+                        },
+                        Qt::QueuedConnection);
+                });
+                continue;
+            }
+            QImage drawn = Render(painter_, pixelsPerRadian, tx, ty, devicePixelRatio);
+            ++rendered_;
+            tiles_.insert(key, new QImage(drawn), qsizetype(drawn.sizeInBytes())); // shared, not copied
+            painter.drawImage(at, drawn);
         }
     }
 }
