@@ -229,13 +229,16 @@ QList<QRectF> PlaceFigures(const StationPlot& plot, const QList<PlotLabel>& labe
     const double step = 1.5 * m.radius / 4.5;
     const double reach = m.shaft + m.barb + m.radius;
     QList<QRectF> placed;
-    const auto free = [&](const QRectF& rect) {
+    // A figure moved from its place keeps a little room from the others.
+    const double room = 2 * m.radius / 4.5;
+    const auto free = [&](const QRectF& rect, double gap) {
+        const QRectF around = rect.adjusted(-gap, -gap, gap, gap);
         return !BarbMeets(barb, m, rect) &&
                std::none_of(placed.begin(), placed.end(),
-                            [&rect](const QRectF& p) { return p.intersects(rect); });
+                            [&around](const QRectF& p) { return p.intersects(around); });
     };
     for (const QRectF& want : std::as_const(wanted)) {
-        if (want.isEmpty() || free(want)) {
+        if (want.isEmpty() || free(want, 0)) {
             placed.append(want);
             continue;
         }
@@ -249,7 +252,7 @@ QList<QRectF> PlaceFigures(const StationPlot& plot, const QList<PlotLabel>& labe
         for (double d = step; d <= reach && !found; d += step)
             for (const double a : angles) {
                 const QRectF moved = want.translated(d * std::cos(a), d * std::sin(a));
-                if (free(moved)) {
+                if (free(moved, room)) {
                     found = moved;
                     break;
                 }

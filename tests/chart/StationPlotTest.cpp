@@ -341,7 +341,7 @@ TEST(StationPlotTest, FiguresStayClearOfTheirOwnShaft)
             labels[k].place == PlotLabel::CallSign) {
             EXPECT_EQ(rects[k].left(), home.left()) << int(labels[k].place);
         } else {
-            EXPECT_LT(QLineF(rects[k].center(), home.center()).length(), 4) << int(labels[k].place);
+            EXPECT_LT(QLineF(rects[k].center(), home.center()).length(), 6) << int(labels[k].place);
         }
     }
     const auto at = [&labels, &rects](PlotLabel::Place place) {
