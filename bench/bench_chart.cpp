@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -101,10 +102,10 @@ void BM_ChartFirstPaint(benchmark::State& state)
 // The process's time: the worker's filling of the tiles is part of it.
 BENCHMARK(BM_ChartFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// A view of the German Bight and the Danish waters, moved on east by 40
-// pixels a frame, each view one not seen before: the plot picture moves with
-// the pan and is drawn anew past its margin, new land tiles are filled as
-// they come into view.
+// A view of the German Bight and the Danish waters, moved on a widening
+// spiral by about 40 pixels a frame, each view one not seen before: the plot
+// picture moves with the pan and is drawn anew past its margin, new land
+// tiles are filled (by the worker) as they come into view.
 void BM_ChartRedrawAfterPan(benchmark::State& state)
 {
     Setup setup;
@@ -118,8 +119,14 @@ void BM_ChartRedrawAfterPan(benchmark::State& state)
     Paint(*form.View, target);
     const int pictures = form.View->PlotPictures();
     const int tiles = form.View->Tiles().Rendered();
+    QPointF at;
+    int frame = 0;
     for (auto _ : state) {
-        form.View->PanBy({-40, 0});
+        const double turn = 0.1 * frame;
+        const double radius = 300 + 0.5 * frame++;
+        const QPointF next(radius * std::cos(turn), radius * std::sin(turn));
+        form.View->PanBy(next - at);
+        at = next;
         Paint(*form.View, target);
     }
     state.counters["plots_laid_out"] = double(form.View->LastLayout().placed.size());

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,7 @@ struct LandTiles::Worker
 {
     std::shared_ptr<const LandData> data;
     std::unique_ptr<LandPainter> painter;
+    std::atomic<int> zoom{-1}; // the zoom step shown: tiles of another one not begun are skipped
 };
 
 LandTiles::LandTiles(const LandPainter& painter, qint64 maxBytes) : painter_(painter), tiles_(maxBytes) {}
@@ -90,7 +92,8 @@ QImage LandTiles::Render(const LandPainter& painter, double pixelsPerRadian, int
 
 void LandTiles::Take(quint64 key, quint64 generation, QImage image)
 {
-    if (generation != generation_ || !pending_.remove(key))
+    // A null image: skipped, asked for again when it comes into view.
+    if (generation != generation_ || !pending_.remove(key) || image.isNull())
         return;
     ++rendered_;
     const qsizetype cost = image.sizeInBytes();
@@ -102,18 +105,14 @@ void LandTiles::Take(quint64 key, quint64 generation, QImage image)
 void LandTiles::Draw(QPainter& painter, int zoomStep, double pixelsPerRadian, const QPoint& origin,
                      const QSize& size, qreal devicePixelRatio)
 {
-    if (devicePixelRatio != ratio_ || (pool_ && zoomStep != zoom_)) {
-        // Another pixel ratio: every tile anew. Another zoom step: the tiles
-        // of the last one still to fill are not wanted any more.
-        if (devicePixelRatio != ratio_)
-            tiles_.clear();
-        pending_.clear();
-        ++generation_;
-        if (pool_)
-            pool_->clear();
+    if (devicePixelRatio != ratio_) {
+        Clear(); // another pixel ratio: every tile anew
         ratio_ = devicePixelRatio;
     }
-    zoom_ = zoomStep;
+    // Tiles of another zoom step not begun yet are skipped by the worker; a
+    // tile it has filled is kept all the same.
+    if (worker_)
+        worker_->zoom = zoomStep;
     const int firstX = FloorDiv(origin.x(), kTileSize);
     const int firstY = FloorDiv(origin.y(), kTileSize);
     const int lastX = FloorDiv(origin.x() + size.width() - 1, kTileSize);
@@ -132,10 +131,13 @@ void LandTiles::Draw(QPainter& painter, int zoomStep, double pixelsPerRadian, co
                     continue;
                 pending_.insert(key);
                 pool_->start([worker = worker_, context = context_.get(), this, key, generation = generation_,
-                              pixelsPerRadian, tx, ty, devicePixelRatio] {
-                    if (!worker->painter)
-                        worker->painter = std::make_unique<LandPainter>(worker->data);
-                    QImage image = Render(*worker->painter, pixelsPerRadian, tx, ty, devicePixelRatio);
+                              zoomStep, pixelsPerRadian, tx, ty, devicePixelRatio] {
+                    QImage image;
+                    if (worker->zoom == zoomStep) {
+                        if (!worker->painter)
+                            worker->painter = std::make_unique<LandPainter>(worker->data);
+                        image = Render(*worker->painter, pixelsPerRadian, tx, ty, devicePixelRatio);
+                    }
                     QMetaObject::invokeMethod(
                         context,
                         [this, key, generation, image = std::move(image)]() mutable {

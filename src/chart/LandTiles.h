@@ -63,7 +63,6 @@ private:
     QCache<quint64, QImage> tiles_;
     int rendered_ = 0;
     qreal ratio_ = 1;
-    int zoom_ = -1;
     std::function<void()> ready_;
     std::shared_ptr<Worker> worker_;
     std::unique_ptr<QThreadPool> pool_;
