@@ -27,7 +27,9 @@ QString NotForNavigationText()
     return Word("Chart.NotForNavigation", "Not for navigation");
 }
 
-ChartScene::ChartScene(std::shared_ptr<const LandData> land) : land_(std::move(land)) {}
+ChartScene::ChartScene(std::shared_ptr<const LandData> land)
+    : land_(std::make_shared<const LandPainter>(std::move(land)))
+{}
 
 void ChartScene::SetPlots(std::vector<StationPlot> plots)
 {
@@ -47,7 +49,7 @@ PlotLayout ChartScene::Paint(QPainter& painter, const MapFrame& frame, const QRe
     const double s = options.scale;
     if (options.paintLand) {
         if (layers.land)
-            land_.Paint(painter, frame, area);
+            land_->Paint(painter, frame, area);
         else
             painter.fillRect(area, ChartStyle::Sea);
     }

@@ -49,7 +49,9 @@ public:
     // The time the slider shows, as captions write it; empty when no forecast is drawn.
     QString ForecastSlotText() const;
 
-    const LandPainter& Land() const { return land_; }
+    const LandPainter& Land() const { return *land_; }
+    // The same, for the window's tile worker, which may outlive the scene by a tile.
+    std::shared_ptr<const LandPainter> SharedLand() const { return land_; }
     const PlotLayer& ShipPlots() const { return plots_; }
 
     struct Options
@@ -78,7 +80,7 @@ public:
 private:
     QList<WarningPlacement> PlacedWarnings(const MapFrame& frame, const QRectF& area, double scale) const;
 
-    LandPainter land_;
+    std::shared_ptr<const LandPainter> land_;
     PlotLayer plots_;
     ForecastSet forecast_;
     ForecastTimeline timeline_;

@@ -24,7 +24,7 @@ bool SameMinute(const QDateTime& a, const QDateTime& b)
 } // namespace
 
 ChartView::ChartView(ChartScene& scene, QWidget* parent)
-    : QWidget(parent), scene_(scene), tiles_(scene.Land())
+    : QWidget(parent), scene_(scene), tiles_(scene.SharedLand())
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

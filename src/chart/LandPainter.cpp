@@ -83,6 +83,7 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     painter.fillRect(area, ChartStyle::Sea);
     if (layers_.empty())
         return;
+    const std::lock_guard<std::mutex> lock(painting_);
     const QPointF topLeft(frame.OriginX() + area.left() / frame.ScaleX(),
                           frame.OriginY() - area.top() / frame.ScaleY());
     const QPointF bottomRight(frame.OriginX() + area.right() / frame.ScaleX(),

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QPainter;
@@ -26,7 +27,9 @@ public:
     bool HasLand() const { return !layers_.empty(); }
     // The coastlines drawn (read only, so another thread may build its own painter of them).
     const std::shared_ptr<const LandData>& Data() const { return land_; }
-    // Sea first, then land and coastline, of area (pixels of frame).
+    // Sea first, then land and coastline, of area (pixels of frame). Safe
+    // from any thread: one picture at a time is drawn (the window's tile
+    // worker and a printout on the interface thread take turns).
     void Paint(QPainter& painter, const MapFrame& frame, const QRectF& area) const;
     // The detailed layer drawn at this scale (pixels per degree of longitude).
     static LandScale DetailFor(double pixelsPerDegree);
@@ -53,4 +56,5 @@ private:
     std::shared_ptr<const LandData> land_;
     std::vector<Layer> layers_;
     GeoBox detailBox_;
+    mutable std::mutex painting_; // the paths' lazily built parts are not for two threads at once
 };

@@ -27,16 +27,29 @@ int FloorDiv(int a, int b)
 const QColor kPendingTile(0xE4, 0xE4, 0xE4);
 } // namespace
 
-// What the worker thread draws with: a painter of the same coastlines built
-// on the worker itself, so no path is ever read by two threads at once.
+// What the worker thread draws with: the window's painter (it draws one
+// picture at a time), or one of its own built from the same coastlines.
 struct LandTiles::Worker
 {
+    std::shared_ptr<const LandPainter> shared;
     std::shared_ptr<const LandData> data;
-    std::unique_ptr<LandPainter> painter;
+    std::unique_ptr<LandPainter> own;
+    const LandPainter& Painter()
+    {
+        if (shared)
+            return *shared;
+        if (!own)
+            own = std::make_unique<LandPainter>(data);
+        return *own;
+    }
     std::atomic<int> zoom{-1}; // the zoom step shown: tiles of another one not begun are skipped
 };
 
 LandTiles::LandTiles(const LandPainter& painter, qint64 maxBytes) : painter_(painter), tiles_(maxBytes) {}
+
+LandTiles::LandTiles(std::shared_ptr<const LandPainter> painter, qint64 maxBytes)
+    : painter_(*painter), shared_(std::move(painter)), tiles_(maxBytes)
+{}
 
 LandTiles::~LandTiles()
 {
@@ -53,9 +66,11 @@ void LandTiles::FillInBackground(std::function<void()> ready)
     if (pool_)
         return;
     worker_ = std::make_shared<Worker>();
-    worker_->data = painter_.Data();
+    worker_->shared = shared_;
+    if (!shared_)
+        worker_->data = painter_.Data();
     pool_ = std::make_unique<QThreadPool>();
-    pool_->setMaxThreadCount(1); // one worker: its painter is used by it alone
+    pool_->setMaxThreadCount(1); // one worker, one tile at a time
     context_ = std::make_unique<QObject>();
 }
 
@@ -134,9 +149,7 @@ void LandTiles::Draw(QPainter& painter, int zoomStep, double pixelsPerRadian, co
                               zoomStep, pixelsPerRadian, tx, ty, devicePixelRatio] {
                     QImage image;
                     if (worker->zoom == zoomStep) {
-                        if (!worker->painter)
-                            worker->painter = std::make_unique<LandPainter>(worker->data);
-                        image = Render(*worker->painter, pixelsPerRadian, tx, ty, devicePixelRatio);
+                        image = Render(worker->Painter(), pixelsPerRadian, tx, ty, devicePixelRatio);
                     }
                     QMetaObject::invokeMethod(
                         context,

@@ -21,7 +21,7 @@ class QThreadPool;
 // the projection's northern limit.
 //
 // Filled in the background (the window), a missing tile is drawn by a worker
-// thread with a painter of its own while its square shows a plain grey (never
+// thread while its square shows a plain grey (never
 // the sea's colour, so no land is ever shown as water); when it is ready the
 // interface thread is told and the next paint shows it.
 class LandTiles
@@ -33,6 +33,9 @@ public:
     static constexpr qint64 kDefaultBytes = 32LL * 1024 * 1024;
 
     explicit LandTiles(const LandPainter& painter, qint64 maxBytes = kDefaultBytes);
+    // Filled in the background, the worker draws with this painter (without
+    // one it builds a painter of its own from the same coastlines).
+    explicit LandTiles(std::shared_ptr<const LandPainter> painter, qint64 maxBytes = kDefaultBytes);
     ~LandTiles();
     LandTiles(const LandTiles&) = delete;
     LandTiles& operator=(const LandTiles&) = delete;
@@ -60,6 +63,7 @@ private:
 
     struct Worker;
     const LandPainter& painter_;
+    std::shared_ptr<const LandPainter> shared_;
     QCache<quint64, QImage> tiles_;
     int rendered_ = 0;
     qreal ratio_ = 1;
