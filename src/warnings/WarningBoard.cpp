@@ -71,6 +71,20 @@ bool Covers(int acked, int now)
         return acked == now;
     return now <= acked;
 }
+// Whether a coast block's number is the one right after another: the
+// message that replaced it, with none missed in between.
+bool IsNextIssue(const QByteArray& before, const QByteArray& now)
+{
+    const QByteArray prefix = "NR. ";
+    if (!before.startsWith(prefix) || !now.startsWith(prefix))
+        return false;
+    bool ok1 = false;
+    bool ok2 = false;
+    const long long a = before.mid(prefix.size()).toLongLong(&ok1);
+    const long long b = now.mid(prefix.size()).toLongLong(&ok2);
+    return ok1 && ok2 && b == a + 1;
+}
+
 int TotalMissed(const ReceptionHealth& health)
 {
     int total = 0;
@@ -243,6 +257,12 @@ bool WarningBoard::Replaces(const Wodl45Reading& reading) const
 void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& when, bool fromArchive)
 {
     const bool first = !hasSnapshot_;
+    // The snapshot before is at most 12 hours older: the state was known all
+    // along. After a longer gap nothing is compared with it (no "cancelled",
+    // no "since" and no issue carried over): what ended in between is not
+    // known.
+    const bool follows =
+        !first && snapshotUtc_.isValid() && snapshotUtc_.secsTo(when) <= kUnknownAfterSeconds;
     const QList<AreaRow> previous = rows_;
     QByteArray heading = reading.Head.Present()
                              ? reading.Head.Type + ' ' + reading.Head.Office + ' ' + reading.Head.Time
@@ -256,10 +276,16 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
             if (p.Id == row.Id)
                 old = &p;
         }
-        row.Delta = Compare(first ? nullptr : old, row);
-        const bool same = old && !first && old->State == row.State &&
+        row.Delta = Compare(follows ? old : nullptr, row);
+        const bool same = old && follows && old->State == row.State &&
                           LevelRank(old->State, old->Strength) == LevelRank(row.State, row.Strength);
         row.SinceUtc = same && old->SinceUtc.isValid() ? old->SinceUtc : since;
+        if (row.Issue.isEmpty()) {
+            // Without a number, a warning is one issue from the bulletin it
+            // began in for as long as it goes on; so is an unreadable state.
+            const bool goesOn = old && follows && old->State == row.State && !old->Issue.isEmpty();
+            row.Issue = goesOn ? old->Issue : "T" + QByteArray::number(when.toSecsSinceEpoch());
+        }
         if (row.State != Status::Unknown) {
             row.KnownState = row.State;
             row.KnownStrength = row.Strength;
@@ -297,6 +323,8 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
             row.Mean = section.MeanMax;
             row.Gust = section.GustMax;
             row.Source = source;
+            if (coast.Number && section.State != Status::Unknown)
+                row.Issue = source;
             // A quiet section of a found block shows the block's sentence.
             row.Text = section.Listed ? section.Text : coast.Body;
             row.Doubt = section.Doubt;
@@ -309,22 +337,54 @@ void WarningBoard::TakeSnapshot(const Wodl45Reading& reading, const QDateTime& w
     snapshotUtc_ = when;
     hasSnapshot_ = true;
     cancellationsDismissed_ = false;
+    if (follows)
+        CarryAcks(previous);
     // The archive at start files old snapshots before the newest: only the
     // newest may drop an acknowledgement, once the start has settled.
     if (!fromArchive)
-        DropAcksOfQuietAreas();
+        DropAcksOfGoneWarnings();
 }
 
-void WarningBoard::DropAcksOfQuietAreas()
+void WarningBoard::CarryAcks(const QList<AreaRow>& before)
 {
-    // An area back to quiet forgets its acknowledgement: the next warning
-    // there rings again.
+    bool carried = false;
+    for (const AreaRow& row : rows_) {
+        const auto ack = ackedAreas_.find(row.Id);
+        if (ack == ackedAreas_.end() || ack->Issue.isEmpty() || ack->Issue == row.Issue ||
+            row.State != Status::Warning)
+            continue;
+        for (const AreaRow& old : before) {
+            if (old.Id == row.Id && old.State == Status::Warning && old.Issue == ack->Issue &&
+                IsNextIssue(old.Issue, row.Issue) && Covers(ack->Rank, LevelRank(row.State, row.Strength))) {
+                ack->Issue = row.Issue;
+                carried = true;
+            }
+        }
+    }
+    if (carried)
+        SaveAcks();
+}
+
+void WarningBoard::DropAcksOfGoneWarnings()
+{
+    // An area back to quiet, or warned under another issue than the one
+    // acknowledged, forgets the acknowledgement: that warning rings. An
+    // unreadable area keeps it: its warning is not known to be gone.
     if (!hasSnapshot_)
         return;
     bool dropped = false;
     for (const AreaRow& row : rows_) {
-        if (row.State == Status::None)
-            dropped |= ackedAreas_.remove(row.Id) > 0;
+        const auto ack = ackedAreas_.constFind(row.Id);
+        if (ack == ackedAreas_.cend())
+            continue;
+        const bool gone =
+            row.State == Status::None ||
+            (!ack->Issue.isEmpty() && ack->Issue != row.Issue &&
+             (row.State == Status::Warning || ack->Rank == LevelRank(Status::Unknown, Level::Unknown)));
+        if (gone) {
+            ackedAreas_.remove(row.Id);
+            dropped = true;
+        }
     }
     if (dropped)
         SaveAcks();
@@ -335,7 +395,7 @@ void WarningBoard::Settle()
     if (settled_)
         return;
     settled_ = true;
-    DropAcksOfQuietAreas();
+    DropAcksOfGoneWarnings();
 }
 
 void WarningBoard::AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type,
@@ -464,7 +524,8 @@ QList<Alarm> WarningBoard::ComputeAlarms() const
             if (row.State == Status::None || !IsMine(row.Id))
                 continue;
             const auto acked = ackedAreas_.constFind(row.Id);
-            if (acked != ackedAreas_.cend() && Covers(*acked, LevelRank(row.State, row.Strength)))
+            if (acked != ackedAreas_.cend() && (acked->Issue.isEmpty() || acked->Issue == row.Issue) &&
+                Covers(acked->Rank, LevelRank(row.State, row.Strength)))
                 continue;
             alarms.append(
                 {Alarm::Kind::AreaWarning, row.Id, row.Id, row.State, row.Strength, row.Text, row.CutOff});
@@ -493,7 +554,10 @@ void WarningBoard::Acknowledge(const QByteArray& key)
             continue;
         switch (alarm.What) {
         case Alarm::Kind::AreaWarning:
-            ackedAreas_.insert(alarm.AreaId, LevelRank(alarm.State, alarm.Strength));
+            for (const AreaRow& row : rows_) {
+                if (row.Id == alarm.AreaId)
+                    ackedAreas_.insert(alarm.AreaId, {LevelRank(alarm.State, alarm.Strength), row.Issue});
+            }
             break;
         case Alarm::Kind::StateUnknown:
             ackedStale_ = alarm.Key;
@@ -589,12 +653,14 @@ void WarningBoard::LoadSettings()
         }
     }
     if (ReadRegKeySZ(RegRoot::CurrentUser, key, kAcksValue, value)) {
+        // "AREA=rank@issue"; "AREA=rank" from before issues were kept.
         for (const QByteArray& item : value.toLatin1().split(';')) {
-            const qsizetype eq = item.lastIndexOf('=');
+            const qsizetype eq = item.indexOf('=');
+            const qsizetype at = item.indexOf('@', eq + 1);
             bool ok = false;
-            const int rank = eq > 0 ? item.mid(eq + 1).toInt(&ok) : 0;
+            const int rank = eq > 0 ? item.mid(eq + 1, at < 0 ? -1 : at - eq - 1).toInt(&ok) : 0;
             if (ok)
-                ackedAreas_.insert(item.left(eq), rank);
+                ackedAreas_.insert(item.left(eq), {rank, at < 0 ? QByteArray() : item.mid(at + 1)});
         }
     }
     if (ReadRegKeySZ(RegRoot::CurrentUser, key, kBulletinAcksValue, value)) {
@@ -617,7 +683,8 @@ void WarningBoard::SaveAcks() const
     const QString key = QString::fromLatin1(kSettingsKey);
     QList<QByteArray> items;
     for (auto it = ackedAreas_.cbegin(); it != ackedAreas_.cend(); ++it)
-        items.append(it.key() + '=' + QByteArray::number(it.value()));
+        items.append(it.key() + '=' + QByteArray::number(it->Rank) +
+                     (it->Issue.isEmpty() ? QByteArray() : '@' + it->Issue));
     std::sort(items.begin(), items.end());
     auto write = [&](const QString& name, const QByteArray& text) {
         if (text.isEmpty())

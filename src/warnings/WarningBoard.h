@@ -39,6 +39,10 @@ struct AreaRow
     QDateTime SinceUtc; // when this status and level began; invalid: not known
     QByteArray Source;  // "NR. 436" for a coast block, the heading for a sea area
     QByteArray Text;    // verbatim
+    // Which warning this is: a coast block's "NR. 436", else the time the
+    // area's warning (or its unreadable state) began. An acknowledgement
+    // belongs to one issue.
+    QByteArray Issue;
     Change Delta = Change::Unchanged;
     bool Doubt = false;
     // The text ends before its sentence does: mean and gusts are "at least".
@@ -167,8 +171,13 @@ private:
     // Whether a reading of the same issue time replaces the snapshot: a
     // correction (BBB) or a copy that reads more of the bulletin.
     bool Replaces(const bulletins::Wodl45Reading& reading) const;
-    // Drops the acknowledgements of areas the newest snapshot shows quiet.
-    void DropAcksOfQuietAreas();
+    // Follows the acknowledgements from the rows before to the rows now: a
+    // warning that went on under a new issue at a level the acknowledgement
+    // covers keeps it.
+    void CarryAcks(const QList<AreaRow>& before);
+    // Drops the acknowledgements whose warning is gone from the newest
+    // snapshot (quiet there, or another issue).
+    void DropAcksOfGoneWarnings();
     void Settle();
     QList<Alarm> ComputeAlarms() const;
     void AddWarningBulletin(const QList<QByteArray>& lines, const QByteArray& type,
@@ -190,9 +199,14 @@ private:
     ReceptionHealth health_;
     bool picked_ = false;
     QSet<QByteArray> mine_;
-    // Acknowledged: per area the level rank, per bulletin its key, and the
-    // snapshot time the unknown state was acknowledged for.
-    QHash<QByteArray, int> ackedAreas_;
+    // Acknowledged: per area the level rank and the issue, per bulletin its
+    // key, and the snapshot time the unknown state was acknowledged for.
+    struct AreaAck
+    {
+        int Rank = 0;
+        QByteArray Issue; // empty: stored before issues were kept; any issue
+    };
+    QHash<QByteArray, AreaAck> ackedAreas_;
     QList<QByteArray> ackedBulletins_;
     QByteArray ackedStale_;
     bool cancellationsDismissed_ = false;

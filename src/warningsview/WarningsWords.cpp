@@ -94,6 +94,14 @@ QString Age(const QDateTime& from, const QDateTime& to)
     return T("Warnings.AgeHours").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+// In a row, where room is short: whole hours from an hour on.
+QString RoughAge(const QDateTime& from, const QDateTime& to)
+{
+    const qint64 minutes = std::max<qint64>(0, from.secsTo(to) / 60);
+    return minutes < 60 ? T("Warnings.AgeMinutes").arg(minutes)
+                        : T("Warnings.AgeWholeHours").arg(minutes / 60);
+}
+
 QString UtcTime(const QDateTime& utc)
 {
     return utc.isValid() ? utc.toUTC().toString(QStringLiteral("dd.MM.yyyy hh:mm")) : T("Warnings.NoSince");
@@ -177,7 +185,7 @@ QString RowStatus(const warnings::AreaRow& row, bool stale, const QDateTime& now
         status = stale ? T("Warnings.StatusNotReceived") : StatusWord(Status::Unknown, Level::Unknown);
     else
         status = T("Warnings.LastKnown")
-                     .arg(StatusWord(row.KnownState, row.KnownStrength), Age(row.KnownUtc, now));
+                     .arg(StatusWord(row.KnownState, row.KnownStrength), RoughAge(row.KnownUtc, now));
     if (row.CutOff && !stale)
         status += QLatin1Char(' ') + T("Warnings.CutOffMark");
     return status;

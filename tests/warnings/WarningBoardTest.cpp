@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "platform/TextLines.h"
+#include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
 #include "support/Corpus.h"
 #include "support/GlobalState.h"
@@ -534,4 +536,82 @@ TEST_F(BoardTest, CutOffAndLastKnown)
     EXPECT_EQ(helgoland.KnownStrength, Level::Gale);
     EXPECT_EQ(helgoland.KnownUtc, Utc(7, 5));
     EXPECT_EQ(Row(board, "GERMAN BIGHT").KnownUtc, Utc(7, 6));
+}
+
+// An acknowledgement belongs to one warning: its area, its level and its
+// issue. The same warning going on under the next number keeps it; another
+// warning in the same area at the same level, found after a time away in
+// which its end was never seen, rings.
+TEST_F(BoardTest, AnAcknowledgementBelongsToOneIssue)
+{
+    At(Utc(7, 12, 5));
+    {
+        WarningBoard board;
+        QSignalSpy rang(&board, &WarningBoard::Rang);
+        Wodl45Situation s = NorthSeaWarned(Utc(7, 12), "STURM-Warnung", 500);
+        s.GermanBight = "W 8.";
+        Feed(board, s);
+        board.AcknowledgeAll();
+        EXPECT_TRUE(StoredAcks().contains(QStringLiteral("HELGOLAND=2@NR. 500")))
+            << StoredAcks().toStdString();
+
+        // The next WODL45 repeats the gale under the next number: no ring.
+        At(Utc(7, 15, 5));
+        s = NorthSeaWarned(Utc(7, 15), "STURM-Warnung", 501);
+        s.GermanBight = "W 8.";
+        Feed(board, s);
+        EXPECT_TRUE(board.ActiveAlarms().isEmpty());
+        EXPECT_EQ(rang.count(), 1);
+        EXPECT_TRUE(StoredAcks().contains(QStringLiteral("HELGOLAND=2@NR. 501")))
+            << StoredAcks().toStdString();
+    }
+
+    // A day away: the gales of 501 ended unseen; the newest bulletin from the
+    // receiver's memory holds new gale warnings, in the coast block and in
+    // the German Bight. They are other warnings and ring.
+    At(Utc(8, 18, 5));
+    WarningBoard board;
+    QSignalSpy rang(&board, &WarningBoard::Rang);
+    Wodl45Situation old = NorthSeaWarned(Utc(7, 15), "STURM-Warnung", 501);
+    old.GermanBight = "W 8.";
+    Feed(board, old, Arrival::Archive);
+    Wodl45Situation fresh = NorthSeaWarned(Utc(8, 18), "STURM-Warnung", 504);
+    fresh.GermanBight = "W 8.";
+    Feed(board, fresh, Arrival::ReadOut);
+    board.Tick();
+    EXPECT_EQ(board.ActiveAlarms().size(), 6);
+    EXPECT_GE(rang.count(), 1);
+    EXPECT_FALSE(StoredAcks().contains(QStringLiteral("HELGOLAND"))) << StoredAcks().toStdString();
+
+    // Acknowledgements stored before issues were kept still cover their area.
+    WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), QStringLiteral("WarningAcks"),
+                  QStringLiteral("HELGOLAND=3"));
+    WarningBoard older;
+    Feed(older, fresh);
+    EXPECT_FALSE(AlarmKeys(older).contains("HELGOLAND"));
+    EXPECT_TRUE(AlarmKeys(older).contains("ELBMUENDUNG"));
+}
+
+// The demo opens calm: its memory, moved to the present as at every demo
+// start, leaves no alarm and no cancellation on the board; the warnings come
+// later, over the demo's air.
+TEST_F(BoardTest, TheDemoOpensCalm)
+{
+    At(QDateTime(QDate(2027, 3, 2), QTime(10, 0), QTimeZone::utc()));
+    SimulatedReceiver demo(clock);
+    ASSERT_GT(demo.LoadMessagesFromFolder(QStringLiteral(NIMBOLO_SOURCE_DIR "/data/demo")), 40);
+    demo.RestampMemory(TheClock().NowUtc());
+    WarningBoard board;
+    QSignalSpy rang(&board, &WarningBoard::Rang);
+    for (const QByteArray& message : demo.Messages()) {
+        const QList<QByteArray> lines = SplitLines(message);
+        ASSERT_GE(lines.size(), 2);
+        board.Add(lines, lines[1].trimmed().split(' ').value(0), Arrival::ReadOut, TheClock().NowUtc());
+    }
+    board.SetReceiverAttached(true);
+    board.Tick();
+    EXPECT_EQ(board.State(), Freshness::Current);
+    EXPECT_TRUE(board.ActiveAlarms().isEmpty()) << AlarmKeys(board).join(' ').toStdString();
+    EXPECT_TRUE(board.Cancellations().isEmpty());
+    EXPECT_EQ(rang.count(), 0);
 }

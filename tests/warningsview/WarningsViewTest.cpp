@@ -225,19 +225,19 @@ TEST_F(WarningsView, StaleStateLooksUnknownEverywhere)
         const int row = RowOf(area);
         ASSERT_GE(row, 0);
         EXPECT_TRUE(
-            Cell(row, TWarningsForm::ColStatus).startsWith(QStringLiteral("Not known now. Last known: ")))
+            Cell(row, TWarningsForm::ColStatus).startsWith(QStringLiteral("Last known: ")))
             << Cell(row, TWarningsForm::ColStatus).toStdString();
         EXPECT_EQ(warningsForm->Table->item(row, TWarningsForm::ColStatus)->background().color(), unknown);
     }
     EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus),
-              QStringLiteral("Not known now. Last known: Gale warning, 13 h 05 min ago"));
+              QStringLiteral("Last known: Gale warning, 13 h ago"));
     const QString text = banner->TextLabel->text();
     EXPECT_TRUE(text.contains(QStringLiteral("no WODL45 for 12 hours"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Helgoland: Not known now. Last known: Gale warning")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Helgoland: Last known: Gale warning")))
         << text.toStdString();
     for (const WarningMark& mark : ChartMarks(*board)) {
         if (mark.name == QLatin1String("Helgoland")) {
-            EXPECT_TRUE(mark.level.startsWith(QStringLiteral("Not known now"))) << mark.level.toStdString();
+            EXPECT_TRUE(mark.level.startsWith(QStringLiteral("Last known"))) << mark.level.toStdString();
         }
     }
 
