@@ -68,6 +68,10 @@ TChartForm::TChartForm(ChartSources sources, QWidget* parent)
     resize(1000, 720);
     View = new ChartView(Scene, this);
     View->FillLandInBackground();
+    connect(View, &ChartView::HiddenChanged, this, [this](int count) {
+        hiddenInView_ = count;
+        ShowCounts();
+    });
     View->setObjectName(QStringLiteral("ChartView"));
     Details = new QPlainTextEdit(this);
     Details->setObjectName(QStringLiteral("Details"));
@@ -474,8 +478,10 @@ void TChartForm::ShowCounts()
 {
     Scene.nowUtc = TheClock().NowUtc();
     const std::vector<int> visible = Scene.VisiblePlots(View->Frame(), QRectF(View->rect()));
-    CountPanel->setText(
-        Translate(QStringLiteral("Chart.Shown")).arg(visible.size()).arg(Scene.Plots().size()));
+    QString text = Translate(QStringLiteral("Chart.Shown")).arg(visible.size()).arg(Scene.Plots().size());
+    if (hiddenInView_ > 0)
+        text += Translate(QStringLiteral("Chart.Thinned")).arg(hiddenInView_);
+    CountPanel->setText(text);
 }
 
 void TChartForm::CursorMoved(bool inside, const GeoPoint& position)

@@ -118,6 +118,7 @@ private:
 
     ChartSources sources_;
     bool viewPlaced_ = false;
+    int hiddenInView_ = 0; // reports in view under newer ones (thinned)
 };
 
 // The chart's image for tool buttons: a bit of coast with a wind barb.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -181,6 +182,21 @@ void ChartView::paintEvent(QPaintEvent*)
         options.plotPictureLayout = &c.layout;
     }
     layout_ = scene_.Paint(painter, Frame(), area, options);
+    // Reports in view that the thinning left out: the status bar says so.
+    int hidden = 0;
+    if (layout_.thinned > 0) {
+        QSet<int> drawn;
+        for (const PlacedPlot& p : layout_.placed)
+            drawn.insert(p.index);
+        for (const TrackPoint& t : layout_.trackPoints)
+            drawn.insert(t.index);
+        for (const int i : scene_.VisiblePlots(Frame(), area))
+            hidden += !drawn.contains(i);
+    }
+    if (hidden != hidden_) {
+        hidden_ = hidden;
+        emit HiddenChanged(hidden);
+    }
 }
 
 void ChartView::SceneChanged()

@@ -56,6 +56,8 @@ public:
 signals:
     void CursorMoved(bool inside, const GeoPoint& position);
     void PlotClicked(int index); // -1: a click on open water
+    // How many reports in view a newer one stands for (thinned at a small scale).
+    void HiddenChanged(int count);
     void ViewChanged();
 
 protected:
@@ -93,6 +95,7 @@ private:
     LandTiles tiles_;
     PlotCache plotCache_;
     int plotPictures_ = 0;
+    int hidden_ = 0;
     int zoom_ = 8;
     double cx_ = 0; // projected centre
     double cy_ = 0;

@@ -184,6 +184,32 @@ TEST_F(ChartFormTest, APanMovesThePlotPictureAndOnlyChangesDrawItAnew)
     }
 }
 
+TEST_F(ChartFormTest, TheStatusBarSaysHowManyReportsACrowdHides)
+{
+    // Thirty ships within a few miles: far out only the newest few are drawn.
+    std::vector<StationPlot> plots;
+    for (int i = 0; i < 30; ++i) {
+        StationPlot p = Report("DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012=");
+        p.callSign = QStringLiteral("S%1").arg(i);
+        p.position = {54.1 + (i % 6) * 0.01, 7.9 + (i / 6) * 0.015};
+        p.timeUtc = p.timeUtc.addSecs(-60 * i);
+        plots.push_back(p);
+    }
+    TChartForm form(Sources(plots));
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({54.13, 7.93}, 9);
+    form.View->grab();
+    const int drawn = int(form.View->LastLayout().placed.size());
+    ASSERT_LT(drawn, 30);
+    EXPECT_TRUE(form.CountPanel->text().endsWith(Translate(QStringLiteral("Chart.Thinned")).arg(30 - drawn)))
+        << form.CountPanel->text().toStdString();
+    form.View->SetView({54.13, 7.93}, 20);
+    form.View->grab();
+    EXPECT_EQ(form.View->LastLayout().placed.size(), 30u);
+    EXPECT_FALSE(form.CountPanel->text().contains(QLatin1Char(';'))) << form.CountPanel->text().toStdString();
+}
+
 TEST_F(ChartFormTest, ALanguageSwitchRetranslatesTheOpenChart)
 {
     const QByteArray raw = "DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012=";
