@@ -109,13 +109,14 @@ void BM_CountTwoWords(benchmark::State& state)
 }
 BENCHMARK(BM_CountTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first page as the window asks for it: two words, a phrase, a prefix
-// (range(0): 0, 1, 2), without or with a type filter (range(1)), on a
-// connection already used (warm) or a new one (cold, range(2)).
+// The first page as the window asks for it: two words, a phrase, a prefix,
+// a word in compounds (range(0): 0 to 3), without or with a type filter
+// (range(1)), on a connection already used (warm) or a new one (cold,
+// range(2)).
 void BM_FirstPage(benchmark::State& state)
 {
     static const QString kQueries[] = {QStringLiteral("Böen Skagerrak"), QStringLiteral("\"deutsche bucht\""),
-                                       QStringLiteral("orkan*")};
+                                       QStringLiteral("orkan*"), QStringLiteral("Küste")};
     HistoryFilter filter;
     filter.Text = kQueries[state.range(0)];
     if (state.range(1))
@@ -139,7 +140,7 @@ void BM_FirstPage(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_FirstPage)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})
     ->ArgNames({"query", "typed", "cold"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -14,7 +14,11 @@ namespace {
 QList<QByteArray> CorpusReports(int count)
 {
     QList<QByteArray> real;
-    QFile file(QStringLiteral(NIMBOLO_SOURCE_DIR "/../shared/corpus/ship-reports.jsonl"));
+    // Beside the project, or where NIMBOLO_CORPUS says (as for the tests).
+    const QString corpus = qEnvironmentVariableIsEmpty("NIMBOLO_CORPUS")
+                               ? QStringLiteral(NIMBOLO_SOURCE_DIR "/../shared/corpus")
+                               : qEnvironmentVariable("NIMBOLO_CORPUS");
+    QFile file(corpus + QStringLiteral("/ship-reports.jsonl"));
     if (file.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : file.readAll().split('\n')) {
             if (line.trimmed().isEmpty())

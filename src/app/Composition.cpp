@@ -140,7 +140,6 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     // once the windows are up; reception never waits for it.
     const QString historyPath = ChooseDataFolder(programFolder) + QStringLiteral("history.sqlite");
     p.history = std::make_unique<THistory>();
-    p.history->BusyTimeoutMs = 100;
     p.history->OpenInBackground(historyPath);
     formOptions.FiledListeners.push_back(p.history->Listener());
     formOptions.ShowHistory = [&p] { p.ShowHistory(); };

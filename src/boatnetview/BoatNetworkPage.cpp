@@ -5,6 +5,7 @@
 #include "translation/Localize.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -67,7 +68,33 @@ TBoatNetworkPage::TBoatNetworkPage(signalk::BoatNetwork& network, QWidget* paren
     approve->setWordWrap(true);
     sk->addRow(approve);
     group("BoatNet.Gpsd", gpsdOn_, s.GpsdOn, gpsdHost_, s.GpsdHost, gpsdPort_, s.GpsdPort);
-    group("BoatNet.Nmea", nmeaOn_, s.NmeaOn, nmeaHost_, s.NmeaHost, nmeaPort_, s.NmeaPort);
+    QFormLayout* nmea =
+        group("BoatNet.Nmea", nmeaOn_, s.NmeaOn, nmeaHost_, s.NmeaHost, nmeaPort_, s.NmeaPort);
+    // Over TCP from a multiplexer, or from a serial port: the rows of the
+    // other way are greyed.
+    nmeaOver_ = new QComboBox;
+    nmeaOver_->addItem(T("BoatNet.NmeaTcp"));
+    nmeaOver_->addItem(T("BoatNet.NmeaSerial"));
+    nmeaOver_->setCurrentIndex(s.NmeaSerial ? 1 : 0);
+    nmeaDevice_ = new QLineEdit(s.NmeaDevice);
+    nmeaBaud_ = new QComboBox;
+    for (const int baud : {4800, 9600, 19200, 38400, 57600, 115200})
+        nmeaBaud_->addItem(QString::number(baud), baud);
+    if (nmeaBaud_->findData(s.NmeaBaud) < 0)
+        nmeaBaud_->addItem(QString::number(s.NmeaBaud), s.NmeaBaud);
+    nmeaBaud_->setCurrentIndex(nmeaBaud_->findData(s.NmeaBaud));
+    nmea->insertRow(1, T("BoatNet.NmeaOver"), nmeaOver_);
+    nmea->addRow(T("BoatNet.Device"), nmeaDevice_);
+    nmea->addRow(T("BoatNet.Baud"), nmeaBaud_);
+    const auto showOver = [this] {
+        const bool serial = nmeaOver_->currentIndex() == 1;
+        nmeaHost_->setEnabled(!serial);
+        nmeaPort_->setEnabled(!serial);
+        nmeaDevice_->setEnabled(serial);
+        nmeaBaud_->setEnabled(serial);
+    };
+    connect(nmeaOver_, &QComboBox::currentIndexChanged, this, showOver);
+    showOver();
 
     auto* manual = new QGroupBox(T("BoatNet.Manual"));
     auto* manualForm = new QFormLayout(manual);
@@ -98,6 +125,18 @@ TBoatNetworkPage::TBoatNetworkPage(signalk::BoatNetwork& network, QWidget* paren
     areasForm->addRow(T("BoatNet.Within"), within_);
     layout->addWidget(areas);
 
+    // Names for the tests and for accessibility tools.
+    const std::pair<QWidget*, const char*> named[] = {
+        {signalKOn_, "signalKOn"}, {signalKHost_, "signalKHost"}, {signalKPort_, "signalKPort"},
+        {gpsdOn_, "gpsdOn"},       {gpsdHost_, "gpsdHost"},       {gpsdPort_, "gpsdPort"},
+        {nmeaOn_, "nmeaOn"},       {nmeaOver_, "nmeaOver"},       {nmeaHost_, "nmeaHost"},
+        {nmeaPort_, "nmeaPort"},   {nmeaDevice_, "nmeaDevice"},   {nmeaBaud_, "nmeaBaud"},
+        {manualOn_, "manualOn"},   {latitude_, "latitude"},       {longitude_, "longitude"},
+        {follow_, "follow"},       {within_, "within"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &TBoatNetworkPage::Accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -116,6 +155,9 @@ signalk::BoatNetworkSettings TBoatNetworkPage::Chosen() const
     s.NmeaOn = nmeaOn_->isChecked();
     s.NmeaHost = nmeaHost_->text().trimmed();
     s.NmeaPort = quint16(nmeaPort_->value());
+    s.NmeaSerial = nmeaOver_->currentIndex() == 1;
+    s.NmeaDevice = nmeaDevice_->text().trimmed();
+    s.NmeaBaud = nmeaBaud_->currentData().toInt();
     const bool moved = s.ManualLatitude != latitude_->value() || s.ManualLongitude != longitude_->value() ||
                        s.ManualSet != manualOn_->isChecked();
     s.ManualSet = manualOn_->isChecked();

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -33,6 +34,9 @@ private:
     QCheckBox* nmeaOn_;
     QLineEdit* nmeaHost_;
     QSpinBox* nmeaPort_;
+    QComboBox* nmeaOver_; // TCP or a serial port
+    QLineEdit* nmeaDevice_;
+    QComboBox* nmeaBaud_;
     QCheckBox* manualOn_;
     QDoubleSpinBox* latitude_;
     QDoubleSpinBox* longitude_;

@@ -20,6 +20,15 @@ constexpr int kSqliteNotADatabase = 26;
 QAtomicInt connectionCount;
 } // namespace
 
+int SqliteCode(const QSqlError& error)
+{
+    if (error.type() == QSqlError::NoError)
+        return -1;
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    return ok ? code : -1;
+}
+
 DbFault ClassifyError(const QSqlError& error)
 {
     if (error.type() == QSqlError::NoError)

@@ -15,6 +15,8 @@ enum class DbFault {
 };
 
 DbFault ClassifyError(const QSqlError& error);
+// SQLite's primary result code of an error; -1 when it has none.
+int SqliteCode(const QSqlError& error);
 
 // A connection of its own on the file (Qt's connections belong to the thread
 // that made them). A reader sets query_only, so it can never write.

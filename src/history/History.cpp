@@ -3,11 +3,13 @@
 #include "bulletins/Times.h"
 #include "history/BulletinText.h"
 #include "history/Database.h"
+#include "history/Folding.h"
 #include "history/HeadingLine.h"
 #include "history/HistoryDelete.h"
 #include "history/HistoryRepair.h"
 #include "history/HistoryTexts.h"
 #include "history/Schema.h"
+#include "history/SearchQuery.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
 
@@ -16,11 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 qint64 FirstIdOfMinute(qint64 minuteSinceEpoch)
@@ -65,7 +67,7 @@ struct THistory::Statements
     explicit Statements(const QSqlDatabase& db)
         : findHash(db), findBulletin(db), findCopy(db), countUp(db), countUpBulletin(db), copyRaws(db),
           insertCopy(db), insertBulletin(db), setBest(db), updateBulletin(db), lastId(db), indexText(db),
-          unindexText(db)
+          unindexText(db), addWord(db), addWordGrams(db)
     {
         findHash.prepare(QStringLiteral("SELECT bulletin_id, id FROM copies WHERE hash = ? LIMIT 1"));
         findBulletin.prepare(QStringLiteral("SELECT id FROM bulletins WHERE heading = ? AND issued_utc = ?"));
@@ -96,9 +98,11 @@ struct THistory::Statements
         indexText.prepare(QStringLiteral("INSERT INTO bulletin_text (rowid, body) VALUES (?, ?)"));
         unindexText.prepare(
             QStringLiteral("INSERT INTO bulletin_text (bulletin_text, rowid, body) VALUES ('delete', ?, ?)"));
+        addWord.prepare(QStringLiteral("INSERT OR IGNORE INTO words (term) VALUES (?)"));
+        addWordGrams.prepare(QStringLiteral("INSERT INTO word_grams (rowid, term) VALUES (?, ?)"));
     }
     QSqlQuery findHash, findBulletin, findCopy, countUp, countUpBulletin, copyRaws, insertCopy,
-        insertBulletin, setBest, updateBulletin, lastId, indexText, unindexText;
+        insertBulletin, setBest, updateBulletin, lastId, indexText, unindexText, addWord, addWordGrams;
 };
 
 struct THistory::Background
@@ -120,19 +124,41 @@ struct THistory::DeleteJob
     std::function<void(qint64)> finished;
 };
 
+// Waits for a busy file on a thread of its own: takes the write lock the
+// moment the other writer lets go, gives it back at once and says so; the
+// bulletins are then written where they were added.
+struct THistory::BusyWait
+{
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    int generation = 0;
+};
+
 namespace {
 int backgroundGeneration = 0;
+int busyWaitGeneration = 0;
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One step of the wait for a busy file: how often it looks whether it was
+// told to stop.
+constexpr int kBusyStepMs = 50;
 } // namespace
 
-THistory::THistory(QObject* parent) : QObject(parent)
-{
-    retryTimer_ = new QTimer(this);
-    retryTimer_->setSingleShot(true);
-    connect(retryTimer_, &QTimer::timeout, this, &THistory::Drain);
-}
+THistory::THistory(QObject* parent) : QObject(parent) {}
 
 THistory::~THistory()
 {
+    if (busyWait_) {
+        busyWait_->cancel = true;
+        busyWait_->thread.join();
+        busyWait_.reset();
+    }
     if (deleteJob_) { // what is deleted so far stays deleted
         deleteJob_->cancel = true;
         deleteJob_->thread.join();
@@ -233,19 +259,60 @@ void THistory::WaitUntilReady()
         BackgroundDone(background_->generation);
     if (deleteJob_)
         DeleteDone();
-    // Bulletins waiting for a busy file: tried until they go in or give up.
+    // Bulletins waiting for a busy file: until they go in or their wait is over.
     while (IsOn() && !pending_.isEmpty()) {
-        Drain();
-        if (!pending_.isEmpty() && BusyRetryMs > 0)
-            QThread::msleep(BusyRetryMs);
+        if (busyWait_)
+            BusyWaitDone(busyWait_->generation);
+        else
+            Drain();
     }
+}
+
+void THistory::StartBusyWait()
+{
+    if (busyWait_ || pending_.isEmpty() || path_.isEmpty())
+        return;
+    busyWait_ = std::make_unique<BusyWait>();
+    BusyWait* w = busyWait_.get();
+    w->generation = ++busyWaitGeneration;
+    const qint64 deadline = pending_.front().second + std::max(BusyWaitMs, 0);
+    w->thread = std::thread([this, w, path = path_, deadline] {
+        {
+            QString name;
+            QSqlDatabase db = OpenConnection(path, false, name, kBusyStepMs);
+            // Anything but a busy file (it cannot be opened, it is damaged)
+            // is for the writer to meet and tell.
+            while (db.isOpen() && !w->cancel) {
+                QSqlError error;
+                if (ExecSql(db, QStringLiteral("BEGIN IMMEDIATE"), &error)) {
+                    ExecSql(db, QStringLiteral("ROLLBACK"));
+                    break;
+                }
+                if (ClassifyError(error) != DbFault::Busy || SteadyMs() >= deadline)
+                    break;
+            }
+            db = QSqlDatabase();
+            CloseConnection(name);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation = w->generation] { BusyWaitDone(generation); }, Qt::QueuedConnection);
+    });
+}
+
+void THistory::BusyWaitDone(int generation)
+{
+    if (!busyWait_ || busyWait_->generation != generation)
+        return;
+    busyWait_->thread.join();
+    busyWait_.reset();
+    Drain();
 }
 
 bool THistory::OpenWriter()
 {
     QSqlDatabase db = OpenConnection(path_, false, connection_, BusyTimeoutMs);
     if (!db.isOpen()) {
-        const QString reason = db.lastError().text();
+        const QString reason = HistoryText::Reason(db.lastError());
         db = QSqlDatabase();
         SwitchOff(HistoryText::NotOpened(reason));
         return false;
@@ -290,6 +357,9 @@ bool THistory::OpenWriter()
 
 void THistory::Close()
 {
+    knownWords_.clear();
+    if (busyWait_)
+        busyWait_->cancel = true; // its end is met in BusyWaitDone
     sql_.reset();
     if (!connection_.isEmpty()) {
         if (inBatch_)
@@ -317,7 +387,6 @@ void THistory::SwitchOff(const QString& message)
 {
     Close();
     state_ = HistoryState::Off;
-    retryTimer_->stop();
     if (!pending_.isEmpty()) {
         notStored_ += int(pending_.size());
         pending_.clear();
@@ -355,7 +424,7 @@ void THistory::Fail(const QSqlError& error)
         SwitchOff(HistoryText::DiskFull());
         break;
     default:
-        SwitchOff(HistoryText::Failed(error.text()));
+        SwitchOff(HistoryText::Failed(HistoryText::Reason(error)));
         break;
     }
 }
@@ -450,15 +519,16 @@ void THistory::Hold(const IncomingBulletin& bulletin)
     // Its time of reception is now, not when it is written.
     if (!held.ReceivedUtc.isValid())
         held.ReceivedUtc = TheClock().NowUtc();
-    pending_.append({held, 0});
-    if (IsOn() && !retryTimer_->isActive())
-        retryTimer_->start(BusyRetryMs);
+    pending_.append({held, SteadyMs()});
+    if (IsOn())
+        StartBusyWait();
 }
 
 void THistory::Drain()
 {
-    retryTimer_->stop();
-    QList<std::pair<IncomingBulletin, int>> waiting;
+    if (busyWait_)
+        return; // a thread waits for the busy file: BusyWaitDone drains
+    QList<std::pair<IncomingBulletin, qint64>> waiting;
     waiting.swap(pending_);
     int dropped = 0;
     for (qsizetype i = 0; i < waiting.size(); ++i) {
@@ -479,9 +549,10 @@ void THistory::Drain()
                 dropped += int(waiting.size() - i);
                 break;
             }
-            // Still busy: the rest waits for the next try, up to a limit.
+            // Still busy: the rest waits on, each up to its limit.
+            const qint64 now = SteadyMs();
             for (qsizetype j = i; j < waiting.size(); ++j) {
-                if (++waiting[j].second > BusyRetries)
+                if (now >= waiting[j].second + std::max(BusyWaitMs, 0))
                     ++dropped;
                 else
                     pending_.append(waiting[j]);
@@ -497,7 +568,7 @@ void THistory::Drain()
         emit Changed();
     }
     if (!pending_.isEmpty() && IsOn())
-        retryTimer_->start(BusyRetryMs);
+        StartBusyWait();
 }
 
 AddResult THistory::Store(const IncomingBulletin& bulletin)
@@ -515,6 +586,7 @@ AddResult THistory::Store(const IncomingBulletin& bulletin)
         if (IsOn()) {
             Exec(QStringLiteral("ROLLBACK TO bulletin"));
             Exec(QStringLiteral("RELEASE bulletin"));
+            knownWords_.clear(); // some may have gone with it
             ++notStored_;
         }
         return result;
@@ -689,6 +761,23 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
         s.indexText.bindValue(1, SearchDocument(copies));
         if (!s.indexText.exec())
             return failed(s.indexText);
+        // The words new to the index join its vocabulary.
+        for (const QString& term : IndexTerms(FoldText(FromAnsi(b.Raw)))) {
+            if (knownWords_.contains(term))
+                continue;
+            s.addWord.bindValue(0, term);
+            if (!s.addWord.exec())
+                return failed(s.addWord);
+            if (s.addWord.numRowsAffected() > 0) {
+                s.addWordGrams.bindValue(0, s.addWord.lastInsertId());
+                s.addWordGrams.bindValue(1, term);
+                if (!s.addWordGrams.exec())
+                    return failed(s.addWordGrams);
+            }
+            knownWords_.insert(term);
+        }
+        if (knownWords_.size() > kKnownWordsKept)
+            knownWords_.clear();
     }
     return newBulletin ? AddResult::Added : AddResult::NewCopy;
 }

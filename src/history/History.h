@@ -5,14 +5,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QSqlError>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <utility>
-
-class QTimer;
 
 // How a bulletin came into the history. Stored as these numbers.
 enum class HistorySource { Live = 0, ReadOut = 1, Archive = 2, File = 3 };
@@ -84,12 +83,14 @@ public:
     // Where what the user is told goes besides Notice and OffReason: the log
     // (standard error) unless set.
     std::function<void(const QString&)> Log;
-    // How long the writer waits for another writer (the import tool) before
-    // a bulletin waits in memory for the next try; the program keeps it short.
-    int BusyTimeoutMs = 5000;
-    // Tries of a bulletin that found the file busy, a few seconds apart.
-    int BusyRetries = 20;
-    int BusyRetryMs = 3000;
+    // How long the writer itself waits for another writer (the import tool)
+    // on the thread that adds: not at all by default. A bulletin that finds
+    // the file busy waits in memory while a thread of its own waits for the
+    // file, up to BusyWaitMs; then it is counted as not stored.
+    int BusyTimeoutMs = 0;
+    int BusyWaitMs = 60000;
+    // Whether a thread waits for a busy file now.
+    bool WaitingForFile() const { return busyWait_ != nullptr; }
 
     // For the store's hook after filing.
     FiledMessageListener Listener();
@@ -133,6 +134,9 @@ private:
     struct Statements;
     struct Background;
     struct DeleteJob;
+    struct BusyWait;
+    void StartBusyWait();
+    void BusyWaitDone(int generation);
     void DeleteDone();
     bool Exec(const QString& sql, QSqlError* error = nullptr);
     bool Begin();
@@ -161,9 +165,14 @@ private:
     QString notice_;
     int notStored_ = 0;
     int fileGeneration_ = 0;
-    // Bulletins waiting for the file, with their tries.
-    QList<std::pair<IncomingBulletin, int>> pending_;
-    QTimer* retryTimer_ = nullptr;
+    // Bulletins waiting for the file, with when they first found it busy
+    // (steady clock, milliseconds).
+    QList<std::pair<IncomingBulletin, qint64>> pending_;
+    std::unique_ptr<BusyWait> busyWait_;
+    // Words of the index's vocabulary met in this run: a bulletin costs a
+    // look-up only for the words new to it.
+    QSet<QString> knownWords_;
+    static constexpr qsizetype kKnownWordsKept = 200000;
     std::unique_ptr<Background> background_;
     std::unique_ptr<DeleteJob> deleteJob_;
 };

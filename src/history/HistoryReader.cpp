@@ -53,11 +53,11 @@ struct Where
     QVariantList Values;
 };
 
-Where WhereOf(const HistoryFilter& filter, qint64 beforeId)
+Where WhereOf(const HistoryFilter& filter, const SearchQuery& query,
+              const QHash<QString, QStringList>& compounds, qint64 beforeId)
 {
     Where w;
-    const SearchQuery query = ParseSearchQuery(filter.Text);
-    w.Match = FtsMatchExpression(query);
+    w.Match = FtsMatchExpression(query, compounds);
     if (query.NoWord)
         w.Conditions.append(QStringLiteral("0")); // nothing to look for finds nothing
     if (!filter.AreaNames.isEmpty()) {
@@ -181,7 +181,11 @@ bool THistoryReader::Search(const HistoryFilter& filter, qint64 beforeId, int li
     page.clear();
     if (!IsOpen())
         return false;
-    const Where w = WhereOf(filter, beforeId);
+    const SearchQuery query = ParseSearchQuery(filter.Text);
+    QHash<QString, QStringList> compounds;
+    if (!Compounds(query, compounds))
+        return false;
+    const Where w = WhereOf(filter, query, compounds, beforeId);
     const QString order = w.Match.isEmpty() ? QStringLiteral("b.id") : QStringLiteral("f.rowid");
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
@@ -207,7 +211,11 @@ qint64 THistoryReader::Count(const HistoryFilter& filter, qint64 cap)
 {
     if (!IsOpen())
         return -1;
-    const Where w = WhereOf(filter, 0);
+    const SearchQuery query = ParseSearchQuery(filter.Text);
+    QHash<QString, QStringList> compounds;
+    if (!Compounds(query, compounds))
+        return -1;
+    const Where w = WhereOf(filter, query, compounds, 0);
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     if (cap >= 0)
@@ -224,6 +232,43 @@ qint64 THistoryReader::Count(const HistoryFilter& filter, qint64 cap)
         return -1;
     }
     return q.value(0).toLongLong();
+}
+
+bool THistoryReader::Compounds(const SearchQuery& query, QHash<QString, QStringList>& compounds)
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    bool prepared = false;
+    for (const SearchTerm& term : query.Terms) {
+        const QString& token = term.Tokens.front();
+        if (!FindsCompounds(term) || compounds.contains(token))
+            continue;
+        // The words of the vocabulary that contain it, found by their
+        // trigrams; the term as a quoted string is a value, never SQL.
+        if (!prepared) {
+            q.prepare(QStringLiteral("SELECT w.term FROM word_grams g CROSS JOIN words w ON w.id = g.rowid"
+                                     " WHERE word_grams MATCH ? LIMIT ?"));
+            prepared = true;
+        }
+        QString wanted = IndexTerm(token);
+        wanted.replace(u'"', QStringLiteral("\"\""));
+        q.bindValue(0, u'"' + wanted + u'"');
+        q.bindValue(1, kMaxCompounds + 1);
+        if (!q.exec()) {
+            error_ = q.lastError();
+            return false;
+        }
+        QStringList words;
+        while (q.next())
+            words.append(q.value(0).toString());
+        q.finish();
+        if (words.size() > kMaxCompounds)
+            words.clear(); // too many to name: see FtsMatchExpression
+        else if (words.isEmpty())
+            words.append(wanted); // in no word: finds nothing
+        compounds.insert(token, words);
+    }
+    return true;
 }
 
 bool THistoryReader::Entries(const QList<qint64>& ids, QList<HistoryEntry>& entries)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/History.h"
+#include "history/SearchQuery.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -91,6 +92,10 @@ public:
     QSqlError LastError() const { return error_; }
 
 private:
+    // The index's words that contain each word of the query that finds
+    // compounds (see SearchQuery.h).
+    bool Compounds(const SearchQuery& query, QHash<QString, QStringList>& compounds);
+
     QString connection_;
     QSqlError error_;
     std::mutex handleLock_;

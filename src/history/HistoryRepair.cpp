@@ -102,12 +102,16 @@ bool RebuildIndexes(QSqlDatabase& db)
         return false;
     if (!ExecSql(db, QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    const bool ok =
-        ExecSql(db, QStringLiteral("DROP TABLE bulletin_text")) &&
-        ExecSql(db, QStringLiteral("CREATE VIRTUAL TABLE bulletin_text USING fts5(body, content='',"
-                                   " columnsize=0, tokenize='unicode61 remove_diacritics 2')")) &&
-        ExecSql(db, QStringLiteral("UPDATE meta SET value = 0 WHERE key = 'fold_version'")) &&
-        ExecSql(db, QStringLiteral("REINDEX"));
+    bool ok = ExecSql(db, QStringLiteral("DROP TABLE bulletin_text")) &&
+              ExecSql(db, QStringLiteral("CREATE VIRTUAL TABLE bulletin_text USING fts5(body, content='',"
+                                         " columnsize=0, tokenize='unicode61 remove_diacritics 2')")) &&
+              // The vocabulary too: filled with the index.
+              ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS word_grams")) &&
+              ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS words"));
+    for (const QString& sql : VocabularyStatements())
+        ok = ok && ExecSql(db, sql);
+    ok = ok && ExecSql(db, QStringLiteral("UPDATE meta SET value = 0 WHERE key = 'fold_version'")) &&
+         ExecSql(db, QStringLiteral("REINDEX"));
     if (!ok || !ExecSql(db, QStringLiteral("COMMIT"))) {
         ExecSql(db, QStringLiteral("ROLLBACK"));
         return false;
@@ -295,7 +299,7 @@ bool RecoverHistory(const QString& damaged, const QString& target, RecoverCounts
     QSqlError sqlError;
     if (!db.isOpen() || SetUpFile(db, sqlError) != 1 ||
         !ExecSql(db, QStringLiteral("BEGIN IMMEDIATE"), &sqlError)) {
-        error = db.isOpen() ? sqlError.text() : db.lastError().text();
+        error = HistoryText::Reason(db.isOpen() ? sqlError : db.lastError());
         return false;
     }
     QSqlQuery insertBulletin(db);
@@ -306,7 +310,7 @@ bool RecoverHistory(const QString& damaged, const QString& target, RecoverCounts
     insertCopy.prepare(
         QStringLiteral("INSERT INTO copies (id, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kCopyColumns));
     auto fail = [&](const QSqlQuery& q) {
-        error = q.lastError().text();
+        error = HistoryText::Reason(q.lastError());
         ExecSql(db, QStringLiteral("ROLLBACK"));
         return false;
     };
@@ -369,13 +373,13 @@ bool RecoverHistory(const QString& damaged, const QString& target, RecoverCounts
         return fail(tidy);
     tidy.finish();
     if (!ExecSql(db, QStringLiteral("COMMIT"), &sqlError)) {
-        error = sqlError.text();
+        error = HistoryText::Reason(sqlError);
         ExecSql(db, QStringLiteral("ROLLBACK"));
         return false;
     }
     // The search index from the recovered copies.
     if (!EnsureSearchIndex(db, sqlError, cancel)) {
-        error = sqlError.text();
+        error = HistoryText::Reason(sqlError);
         return false;
     }
     return true;
@@ -394,7 +398,7 @@ PrepareResult PrepareHistoryFile(const QString& path, const QString& keptAsName,
         ScopedConnection connection(path, false);
         QSqlDatabase& db = connection.Db();
         if (!db.isOpen())
-            return off(HistoryText::NotOpened(db.lastError().text()));
+            return off(HistoryText::NotOpened(HistoryText::Reason(db.lastError())));
         QSqlError error;
         const int setUp = SetUpFile(db, error);
         if (setUp < 0)
@@ -407,7 +411,7 @@ PrepareResult PrepareHistoryFile(const QString& path, const QString& keptAsName,
             case DbFault::DiskFull:
                 return off(HistoryText::DiskFull());
             default:
-                return off(HistoryText::NotOpened(error.text()));
+                return off(HistoryText::NotOpened(HistoryText::Reason(error)));
             }
         }
         if (!damaged) {
@@ -429,15 +433,16 @@ PrepareResult PrepareHistoryFile(const QString& path, const QString& keptAsName,
                     damaged = true;
                 break;
             case Check::Failed:
-                return off(HistoryText::NotOpened(error.text()));
+                return off(HistoryText::NotOpened(HistoryText::Reason(error)));
             }
         }
         if (!damaged && !EnsureSearchIndex(db, error, cancel)) {
             if (Cancelled(cancel))
                 return off(QString());
             if (ClassifyError(error) != DbFault::Damaged)
-                return off(ClassifyError(error) == DbFault::DiskFull ? HistoryText::DiskFull()
-                                                                     : HistoryText::NotOpened(error.text()));
+                return off(ClassifyError(error) == DbFault::DiskFull
+                               ? HistoryText::DiskFull()
+                               : HistoryText::NotOpened(HistoryText::Reason(error)));
             damaged = true;
         }
     }

@@ -1,6 +1,9 @@
 #include "history/HistoryTexts.h"
 
+#include "history/Database.h"
 #include "translation/Localize.h"
+
+#include <sqlite3.h>
 
 namespace {
 QString Text(const char* key, const char* english)
@@ -70,5 +73,47 @@ QString NotStored(int count)
     return Text("History.NotStored", "%1 bulletins could not be kept in the history: its file stayed busy "
                                      "(another program was writing to it).")
         .arg(count);
+}
+
+QString Reason(const QSqlError& error)
+{
+    QString what;
+    switch (SqliteCode(error)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        what = Text("History.Why.Busy", "another program is writing to the file");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        what = Text("History.Why.Damaged", "the file is damaged");
+        break;
+    case SQLITE_FULL:
+        what = Text("History.Why.DiskFull", "the disk is full");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        what = Text("History.Why.NoAccess", "the file may not be written (no permission, or read-only)");
+        break;
+    case SQLITE_CANTOPEN:
+        what = Text("History.Why.CantOpen", "the file or its folder cannot be opened");
+        break;
+    case SQLITE_IOERR:
+        what = Text("History.Why.Disk", "the disk reported a read or write error");
+        break;
+    case SQLITE_NOMEM:
+        what = Text("History.Why.Memory", "there is not enough memory");
+        break;
+    case SQLITE_INTERRUPT:
+        what = Text("History.Why.Stopped", "the work was stopped");
+        break;
+    default:
+        what = Text("History.Why.Other", "the database reported an error");
+        break;
+    }
+    QString detail = error.text().trimmed();
+    if (detail.isEmpty())
+        return what;
+    return Text("History.Why", "%1 - SQLite: %2").arg(what, detail);
 }
 } // namespace HistoryText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlError>
 #include <QString>
 
 // What the history tells the user, from the translation table; the English
@@ -14,4 +15,7 @@ QString Checking();
 QString IndexRebuilt();
 QString Recovered(const QString& keptAs, qint64 recovered, qint64 lost);
 QString NotStored(int count);
+// What went wrong in the user's language, SQLite's own (English) text after
+// it: the reason to put into the messages above.
+QString Reason(const QSqlError& error);
 } // namespace HistoryText

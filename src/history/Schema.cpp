@@ -71,10 +71,16 @@ bool CreateSearchIndex(QSqlDatabase& db, QSqlError& error)
                    error);
 }
 
+// Version 3: the vocabulary of the search index, for compounds.
+bool CreateVocabulary(QSqlDatabase& db, QSqlError& error)
+{
+    return ExecAll(db, VocabularyStatements(), error) && FillVocabulary(db, error);
+}
+
 using Step = bool (*)(QSqlDatabase&, QSqlError&);
 // Step n brings a file of version n - 1 to version n. Never change a step
 // once released: add one.
-const Step kSteps[] = {CreateBulletins, CreateSearchIndex};
+const Step kSteps[] = {CreateBulletins, CreateSearchIndex, CreateVocabulary};
 static_assert(std::size(kSteps) == kSchemaVersion);
 } // namespace
 
@@ -118,6 +124,31 @@ QString SearchDocument(const QList<QByteArray>& copies)
         document += FoldText(FromAnsi(raw));
     }
     return document;
+}
+
+QStringList VocabularyStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE words (id INTEGER PRIMARY KEY, term TEXT NOT NULL UNIQUE)"),
+        QStringLiteral("CREATE VIRTUAL TABLE word_grams USING fts5(term, content='words',"
+                       " content_rowid='id', tokenize='trigram')"),
+    };
+}
+
+bool FillVocabulary(QSqlDatabase& db, QSqlError& error)
+{
+    // The index's own list of its words, read once.
+    return ExecAll(db,
+                   {
+                       QStringLiteral("DROP TABLE IF EXISTS temp.index_words"),
+                       QStringLiteral("CREATE VIRTUAL TABLE temp.index_words USING fts5vocab(main, "
+                                      "'bulletin_text', 'row')"),
+                       QStringLiteral("DELETE FROM words"),
+                       QStringLiteral("INSERT INTO words (term) SELECT term FROM temp.index_words"),
+                       QStringLiteral("INSERT INTO word_grams (word_grams) VALUES ('rebuild')"),
+                       QStringLiteral("DROP TABLE temp.index_words"),
+                   },
+                   error);
 }
 
 bool SearchIndexOutdated(QSqlDatabase& db)
@@ -183,6 +214,12 @@ bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error, const std::atomic<boo
         return fail(copies);
     if (!flush())
         return fail(insert);
+    insert.finish();
+    copies.finish();
+    if (!FillVocabulary(db, error)) {
+        ExecSql(db, QStringLiteral("ROLLBACK"));
+        return false;
+    }
     QSqlQuery mark(db);
     mark.prepare(QStringLiteral("UPDATE meta SET value = ? WHERE key = 'fold_version'"));
     mark.addBindValue(kFoldVersion);

@@ -11,7 +11,7 @@
 // The layout of "history.sqlite", kept in PRAGMA user_version. A file of an
 // earlier version is brought up to date step by step, each step with its
 // version number in one transaction, so a step either happened or did not.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The folding of the search index; an index built with another one is built
 // anew when the file is opened.
@@ -36,3 +36,12 @@ QString SearchDocument(const QList<QByteArray>& copies);
 bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error, const std::atomic<bool>* cancel = nullptr);
 // Whether the index must be built anew (it takes a while on a large file).
 bool SearchIndexOutdated(QSqlDatabase& db);
+
+// The vocabulary of the index: every word it holds once ("words"), with a
+// trigram index over them ("word_grams"), so the words that contain a word
+// are found at once (compounds; see SearchQuery.h). Words of deleted
+// bulletins stay: they find nothing.
+// Its tables as made by the layout's step 3 (never change them: add a step).
+QStringList VocabularyStatements();
+// Fills the vocabulary anew from the search index.
+bool FillVocabulary(QSqlDatabase& db, QSqlError& error);

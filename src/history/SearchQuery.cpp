@@ -109,15 +109,59 @@ SearchQuery ParseSearchQuery(const QString& text)
     return builder.Take(!text.trimmed().isEmpty());
 }
 
-QString FtsMatchExpression(const SearchQuery& query)
+bool FindsCompounds(const SearchTerm& term)
+{
+    return term.Tokens.size() == 1 && term.Tokens.front().size() >= kMinCompoundPart;
+}
+
+QString IndexTerm(const QString& token)
+{
+    return BaseForm(token).toLower();
+}
+
+QStringList IndexTerms(const QString& folded)
+{
+    QSet<QString> seen;
+    QStringList terms;
+    for (const TextRange& r : Tokenize(folded)) {
+        const QString term = IndexTerm(folded.mid(r.Start, r.Length));
+        if (!seen.contains(term)) {
+            seen.insert(term);
+            terms.append(term);
+        }
+    }
+    return terms;
+}
+
+namespace {
+QString Quoted(QString phrase)
+{
+    // Tokens hold letters and digits only; doubling quotes keeps it so
+    // should that ever change.
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + phrase + u'"';
+}
+} // namespace
+
+QString FtsMatchExpression(const SearchQuery& query, const QHash<QString, QStringList>& compounds)
 {
     QStringList parts;
     for (const SearchTerm& term : query.Terms) {
-        // Tokens hold letters and digits only; doubling quotes keeps it so
-        // should that ever change.
-        QString phrase = term.Tokens.join(u' ');
-        phrase.replace(u'"', QStringLiteral("\"\""));
-        parts.append(u'"' + phrase + u'"' + (term.Prefix ? QStringLiteral(" *") : QString()));
+        const auto found = FindsCompounds(term) ? compounds.constFind(term.Tokens.front()) : compounds.cend();
+        if (found != compounds.cend()) {
+            if (found->isEmpty()) {
+                // More words contain it than can be named (a short, common
+                // part): the words that begin with it.
+                parts.append(Quoted(term.Tokens.front()) + QStringLiteral(" *"));
+                continue;
+            }
+            QStringList words;
+            for (const QString& word : *found)
+                words.append(Quoted(word));
+            parts.append(u'(' + words.join(QStringLiteral(" OR ")) + u')');
+            continue;
+        }
+        parts.append(Quoted(term.Tokens.join(u' ')) + (term.Prefix ? QStringLiteral(" *") : QString()));
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -157,11 +201,14 @@ QList<TextRange> FindTerms(const SearchQuery& query, const QString& text)
         for (const QString& token : term.Tokens)
             wanted.append(BaseForm(token));
         const qsizetype k = wanted.size();
+        const bool compounds = FindsCompounds(term);
         for (qsizetype i = 0; i + k <= words.size(); ++i) {
             bool match = true;
             for (qsizetype j = 0; j < k && match; ++j) {
                 const bool last = j == k - 1;
-                match = last && term.Prefix ? words[i + j].startsWith(wanted[j]) : words[i + j] == wanted[j];
+                match = compounds             ? words[i + j].contains(wanted[j])
+                        : last && term.Prefix ? words[i + j].startsWith(wanted[j])
+                                              : words[i + j] == wanted[j];
             }
             if (!match)
                 continue;

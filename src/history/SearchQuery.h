@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,9 +35,25 @@ inline constexpr int kMaxTokenLength = 64;
 
 SearchQuery ParseSearchQuery(const QString& text);
 
+// A word on its own (not in a phrase) of at least kMinCompoundPart letters
+// also finds the words that contain it, as a German reader expects:
+// "KUESTE" finds "NORDSEEKUESTE", "BOEEN" finds "ORKANBOEEN" (and a star
+// after it adds nothing). The index's words that contain it are looked up
+// in the index's vocabulary, at most kMaxCompounds of them.
+inline constexpr int kMinCompoundPart = 3;
+inline constexpr int kMaxCompounds = 500;
+bool FindsCompounds(const SearchTerm& term);
+// A folded token as the index keeps it: lower case, without diacritics.
+QString IndexTerm(const QString& token);
+// The distinct words of a folded text as the index keeps them.
+QStringList IndexTerms(const QString& folded);
+
 // The full-text MATCH expression: every term a quoted phrase of letters and
-// digits only, joined by AND. Empty for an empty query.
-QString FtsMatchExpression(const SearchQuery& query);
+// digits only, joined by AND; a term that finds compounds the words of the
+// index that contain it (`compounds`, by its token), joined by OR, or the
+// words that begin with it where they were too many (an empty list). Empty
+// for an empty query.
+QString FtsMatchExpression(const SearchQuery& query, const QHash<QString, QStringList>& compounds = {});
 
 struct TextRange
 {

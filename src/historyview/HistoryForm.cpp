@@ -46,7 +46,8 @@ THistoryForm::THistoryForm(THistory& history, QWidget* parent)
     QList<AreaChoice> areas;
     for (const bulletins::Place& place : bulletins::Gazetteer()) {
         AreaChoice choice;
-        choice.Shown = QString::fromLatin1(place.English);
+        choice.Shown = FromAnsi(place.English);
+        choice.PlaceId = place.Id;
         choice.Names.append(QString::fromLatin1(place.Id));
         for (const QByteArray& alias : place.Aliases)
             choice.Names.append(QString::fromLatin1(alias));
@@ -292,7 +293,7 @@ void THistoryForm::ConnectSearch()
     };
     search_->OnTimeline = [this](const WarningTimeline& timeline) { ShowTimeline(timeline); };
     search_->OnError = [this](const QSqlError& error) {
-        ShowStatus(Word::ReadError(error.text()));
+        ShowStatus(Word::ReadError(HistoryText::Reason(error)));
         history_.ReportReadError(error);
         ApplyOffState();
     };
@@ -367,7 +368,7 @@ void THistoryForm::ShowTimeline(const WarningTimeline& timeline)
     TimelineTable->setColumnCount(int(timeline.Columns.size()));
     QStringList places;
     for (const bulletins::Place* place : timeline.Places)
-        places.append(QString::fromLatin1(place->English));
+        places.append(Word::PlaceName(place->Id, FromAnsi(place->English)));
     TimelineTable->setVerticalHeaderLabels(places);
     for (int c = 0; c < timeline.Columns.size(); ++c) {
         const WarningTimeline::Column& column = timeline.Columns[c];
@@ -397,7 +398,7 @@ void THistoryForm::SetAreaChoices(const QList<AreaChoice>& areas)
     AreaCombo->clear();
     AreaCombo->addItem(Word::AllAreas());
     for (const AreaChoice& area : areas_)
-        AreaCombo->addItem(area.Shown);
+        AreaCombo->addItem(area.PlaceId.isEmpty() ? area.Shown : Word::PlaceName(area.PlaceId, area.Shown));
     AreaCombo->setCurrentIndex(std::min(current, AreaCombo->count() - 1));
     AreaCombo->setVisible(!areas_.isEmpty());
 }

@@ -48,6 +48,7 @@ public:
     {
         QString Shown;
         QStringList Names;
+        QByteArray PlaceId; // a place of the gazetteer: shown in the interface language
     };
     void SetAreaChoices(const QList<AreaChoice>& areas);
 

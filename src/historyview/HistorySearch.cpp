@@ -1,6 +1,7 @@
 #include "historyview/HistorySearch.h"
 
 #include "history/Database.h"
+#include "history/HistoryTexts.h"
 #include "platform/Ansi.h"
 #include "store/MessageTypes.h"
 
@@ -131,7 +132,7 @@ public:
                     ok = ok && write(e);
             }
             if (!ok && message.isEmpty())
-                message = reader_.LastError().text();
+                message = HistoryText::Reason(reader_.LastError());
             ok = writer.Finish() && ok;
             if (!ok) {
                 if (message.isEmpty())

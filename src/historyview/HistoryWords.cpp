@@ -12,6 +12,14 @@ QString T(const char* key)
 } // namespace
 
 namespace Word {
+QString PlaceName(const QByteArray& id, const QString& label)
+{
+    // The warnings' names of the places ("Warnings.Area.GERMAN_BIGHT").
+    QByteArray key = "Warnings.Area." + id;
+    key.replace(' ', '_');
+    const QString shown = Translate(QString::fromLatin1(key));
+    return shown.isEmpty() ? label : shown;
+}
 QString Caption()
 {
     return T("History.Caption");

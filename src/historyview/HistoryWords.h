@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Every text of the History window, from the translation table.
@@ -50,6 +51,9 @@ QString Timeline();
 // A cell of the warning timeline: the state with the level written out
 // (bulletins::Status and bulletins::Level as numbers).
 QString TimelineState(int status, int level);
+// A sea area or coast section by its gazetteer id, in the interface
+// language; `label` (the gazetteer's) where the language has no name for it.
+QString PlaceName(const QByteArray& id, const QString& label);
 QString Error();
 QString TextFilter();
 } // namespace Word

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class THelpWindow;
 class QLabel;
 class QLockFile;
 class QMenu;
@@ -342,6 +343,7 @@ private:
 
     MainFormOptions options_;
     std::unique_ptr<QLockFile> lock_;
+    QPointer<THelpWindow> helpWindow_;     // the help inside the program, made when first needed
     std::unique_ptr<EventPump> quietPump_; // the window's events without the user's input
     bool anotherCopy_ = false;
     bool destroyed_ = false;

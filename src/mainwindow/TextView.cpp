@@ -16,6 +16,7 @@
 #include "synop/Synop.h"
 #include "synop/SynopReports.h"
 #include "translation/Localize.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -257,8 +258,14 @@ void TMainForm::PcNimboloHilfeClick()
 
 void TMainForm::ShowHtml(const QString& path)
 {
-    // Nothing is reported when there is no page or no program for it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The desktop's browser where there is one; else the page is shown in a
+    // help window of our own, so Help never does nothing.
+    if (DesktopHasBrowser() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    if (!helpWindow_)
+        helpWindow_ = new THelpWindow(this);
+    helpWindow_->ShowPage(path, QStringLiteral("PC Nimbolo - ") +
+                                    Translate(QStringLiteral("MainForm.HilfeToolButton")));
 }
 
 void TMainForm::WebMenuItemClick()

@@ -7,7 +7,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class TSynop;
 
@@ -44,6 +48,53 @@ struct ExportFilter
 };
 
 QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records, const ExportFilter& filter);
+
+// A file of the format written piece by piece, so that a file of any size
+// takes no more memory than one piece: the records one by one in the order
+// they are to appear, then (GPX, KML) each ship's track, then Finish. The
+// text goes to the sink in pieces of about a megabyte; a sink that refuses
+// one (a full disk) stops the writing and Finish says so.
+class ExportWriter
+{
+public:
+    using Sink = std::function<bool(const char* data, qsizetype size)>;
+    struct TrackPoint
+    {
+        double latitudeDeg = 0;
+        double longitudeDeg = 0;
+        QDateTime timeUtc;
+    };
+
+    // texts, when given, adds the full decoding to the descriptions (GPX,
+    // KML); it is used for decoding and so not const.
+    ExportWriter(ExportFormat format, TSynop* texts, Sink sink);
+    ~ExportWriter();
+    ExportWriter(const ExportWriter&) = delete;
+    ExportWriter& operator=(const ExportWriter&) = delete;
+
+    // A waypoint (placemark, feature) for a record with a place; a CSV row
+    // for every record.
+    void Add(const ShipObservation& obs);
+    // A ship's track (GPX and KML; the other formats have none): two or more
+    // points in time order, after every record.
+    void AddTrack(const QByteArray& name, const std::vector<TrackPoint>& points);
+    // Closes the document and hands over the rest. False when the sink
+    // refused a piece.
+    bool Finish();
+    // Observations written: the records with a place, for CSV every record.
+    qsizetype Written() const;
+
+    class Format;
+
+private:
+    void Flush(bool all);
+    std::unique_ptr<Format> format_;
+    Sink sink_;
+    std::string out_;
+    bool failed_ = false;
+    bool finished_ = false;
+    qsizetype written_ = 0;
+};
 
 // The records as a file. GPX and KML give a waypoint (placemark) per record
 // with a place, and a track (line) per ship with two or more; GeoJSON a

@@ -7,6 +7,11 @@
 
 using namespace ExportText;
 
+namespace {
+// What a writer gathers before it hands the text on.
+constexpr size_t kPiece = 1 << 20;
+} // namespace
+
 std::optional<ExportFormat> ExportFormatFromName(const QString& name)
 {
     const QString lower = name.toLower();
@@ -79,19 +84,76 @@ qsizetype ExportedCount(const QList<ShipObservation>& records, ExportFormat form
                          [](const ShipObservation& obs) { return obs.HasPosition(); });
 }
 
+ExportWriter::ExportWriter(ExportFormat format, TSynop* texts, Sink sink)
+    : format_(format == ExportFormat::Gpx || format == ExportFormat::Kml ? XmlFormat(format, texts)
+                                                                         : DataFormat(format)),
+      sink_(std::move(sink))
+{
+    out_.reserve(kPiece + kPiece / 4);
+    format_->Begin(out_);
+}
+
+ExportWriter::~ExportWriter() = default;
+
+void ExportWriter::Add(const ShipObservation& obs)
+{
+    if (format_->Add(out_, obs))
+        ++written_;
+    Flush(false);
+}
+
+void ExportWriter::AddTrack(const QByteArray& name, const std::vector<TrackPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    format_->AddTrack(out_, name, points);
+    Flush(false);
+}
+
+bool ExportWriter::Finish()
+{
+    if (!finished_) {
+        finished_ = true;
+        format_->End(out_);
+        Flush(true);
+    }
+    return !failed_;
+}
+
+qsizetype ExportWriter::Written() const
+{
+    return written_;
+}
+
+void ExportWriter::Flush(bool all)
+{
+    if (out_.size() < (all ? 1 : kPiece))
+        return;
+    if (!failed_ && !sink_(out_.data(), qsizetype(out_.size())))
+        failed_ = true;
+    out_.clear();
+}
+
 QByteArray ExportObservations(const QList<ShipObservation>& records, ExportFormat format, TSynop* texts)
 {
-    switch (format) {
-    case ExportFormat::Gpx:
-        return ExportGpx(records, texts);
-    case ExportFormat::Kml:
-        return ExportKml(records, texts);
-    case ExportFormat::GeoJson:
-        return ExportGeoJson(records);
-    case ExportFormat::Csv:
-        return ExportCsv(records);
+    QByteArray bytes;
+    ExportWriter writer(format, texts, [&bytes](const char* data, qsizetype size) {
+        bytes.append(data, size);
+        return true;
+    });
+    for (const ShipObservation& obs : records)
+        writer.Add(obs);
+    if (format == ExportFormat::Gpx || format == ExportFormat::Kml) {
+        for (const QList<const ShipObservation*>& track : Tracks(records)) {
+            std::vector<ExportWriter::TrackPoint> points;
+            points.reserve(size_t(track.size()));
+            for (const ShipObservation* obs : track)
+                points.push_back({*obs->LatitudeDeg, *obs->LongitudeDeg, obs->TimeUtc});
+            writer.AddTrack(NameBytes(*track.first()), points);
+        }
     }
-    return {};
+    writer.Finish();
+    return bytes;
 }
 
 namespace {
@@ -300,29 +362,38 @@ QByteArray CsvNumber(const std::optional<int>& value)
 }
 } // namespace
 
-QByteArray ExportGeoJson(const QList<ShipObservation>& records)
+namespace {
+class GeoJsonFormat : public ExportWriter::Format
 {
-    std::string out = "{\"type\": \"FeatureCollection\", \"features\": [";
-    bool first = true;
-    for (const ShipObservation& obs : records) {
+public:
+    void Begin(std::string& out) override { out += "{\"type\": \"FeatureCollection\", \"features\": ["; }
+    bool Add(std::string& out, const ShipObservation& obs) override
+    {
         if (!obs.HasPosition())
-            continue;
-        out += first ? "\n" : ",\n";
-        first = false;
+            return false;
+        out += first_ ? "\n" : ",\n";
+        first_ = false;
         AppendFeature(out, obs);
+        return true;
     }
-    out += "\n]}\n";
-    return QByteArray(out.data(), qsizetype(out.size()));
-}
+    void End(std::string& out) override { out += "\n]}\n"; }
 
-QByteArray ExportCsv(const QList<ShipObservation>& records)
+private:
+    bool first_ = true;
+};
+
+class CsvFormat : public ExportWriter::Format
 {
-    QByteArray out =
-        "call_sign,time_utc,latitude,longitude,wind_dir_deg,wind_dir,wind_speed,wind_unit,"
-        "wind_speed_kn,gust_kn,pressure_hpa,pressure_change_hpa,air_temp_c,dew_point_c,sea_temp_c,"
-        "visibility_m,wave_height_m,wind_wave_period_s,swell_dir_deg,swell_period_s,swell_height_m,"
-        "flags,checks,raw\r\n";
-    for (const ShipObservation& obs : records) {
+public:
+    void Begin(std::string& out) override
+    {
+        out += "call_sign,time_utc,latitude,longitude,wind_dir_deg,wind_dir,wind_speed,wind_unit,"
+               "wind_speed_kn,gust_kn,pressure_hpa,pressure_change_hpa,air_temp_c,dew_point_c,sea_temp_c,"
+               "visibility_m,wave_height_m,wind_wave_period_s,swell_dir_deg,swell_period_s,swell_height_m,"
+               "flags,checks,raw\r\n";
+    }
+    bool Add(std::string& out, const ShipObservation& obs) override
+    {
         const QList<QByteArray> fields = {
             CsvField(Name(obs)),
             obs.TimeUtc.isValid() ? IsoTime(obs.TimeUtc).toLatin1() : QByteArray(),
@@ -349,8 +420,28 @@ QByteArray ExportCsv(const QList<ShipObservation>& records)
             CsvField(CheckNames(obs).join(QLatin1Char(';'))),
             CsvField(FromBytes(SimplifiedReport(obs))),
         };
-        out += fields.join(',');
+        const QByteArray row = fields.join(',');
+        out.append(row.constData(), size_t(row.size()));
         out += "\r\n";
+        return true;
     }
-    return out;
+    void End(std::string&) override {}
+};
+} // namespace
+
+std::unique_ptr<ExportWriter::Format> ExportText::DataFormat(ExportFormat format)
+{
+    if (format == ExportFormat::Csv)
+        return std::make_unique<CsvFormat>();
+    return std::make_unique<GeoJsonFormat>();
+}
+
+QByteArray ExportGeoJson(const QList<ShipObservation>& records)
+{
+    return ExportObservations(records, ExportFormat::GeoJson, nullptr);
+}
+
+QByteArray ExportCsv(const QList<ShipObservation>& records)
+{
+    return ExportObservations(records, ExportFormat::Csv, nullptr);
 }

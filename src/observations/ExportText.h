@@ -1,6 +1,7 @@
 #pragma once
 
 // Helpers shared by the export formats.
+#include "observations/Export.h"
 #include "observations/ShipObservation.h"
 
 #include <QByteArray>
@@ -12,7 +13,22 @@
 
 class TSynop;
 
+// What each format writes, for ExportWriter.
+class ExportWriter::Format
+{
+public:
+    virtual ~Format() = default;
+    virtual void Begin(std::string& out) = 0;
+    // False when the record gives nothing in this format (no place).
+    virtual bool Add(std::string& out, const ShipObservation& obs) = 0;
+    virtual void AddTrack(std::string&, const QByteArray&, const std::vector<ExportWriter::TrackPoint>&) {}
+    virtual void End(std::string& out) = 0;
+};
+
 namespace ExportText {
+// GPX or KML (ExportXml.cpp); GeoJSON or CSV (ExportData.cpp).
+std::unique_ptr<ExportWriter::Format> XmlFormat(ExportFormat format, TSynop* texts);
+std::unique_ptr<ExportWriter::Format> DataFormat(ExportFormat format);
 // Appends Windows-1252 text as UTF-8 that any XML 1.0 reader takes: "&",
 // "<", ">" and '"' escaped, control characters (other than tab and line
 // ends) from garbled radio text as U+FFFD. The XML writers build into a

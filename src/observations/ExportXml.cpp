@@ -1,7 +1,7 @@
 // GPX 1.1 and KML 2.2: waypoints (placemarks) and one track per ship. Written
 // by hand rather than through a stream writer: a GPX of ten thousand
 // observations with their decoded lines is a few megabytes, and its text goes
-// from Windows-1252 straight to escaped UTF-8.
+// from Windows-1252 straight to escaped UTF-8, a record at a time.
 #include "observations/Export.h"
 #include "observations/ExportText.h"
 #include "synop/Synop.h"
@@ -9,15 +9,19 @@
 using namespace ExportText;
 
 namespace {
-void AppendPointAttributes(std::string& out, const ShipObservation& obs)
+void AppendPointAttributes(std::string& out, double lat, double lon)
 {
     out += " lat=\"";
-    AppendNumber(out, *obs.LatitudeDeg);
+    AppendNumber(out, lat);
     out += "\" lon=\"";
     // GPX 1.1 takes -180 <= lon < 180: the 180th meridian is written as -180.
-    const double lon = *obs.LongitudeDeg;
     AppendNumber(out, lon >= 180.0 ? lon - 360.0 : lon);
     out += '"';
+}
+
+void AppendPointAttributes(std::string& out, const ShipObservation& obs)
+{
+    AppendPointAttributes(out, *obs.LatitudeDeg, *obs.LongitudeDeg);
 }
 
 std::string KmlPoint(const ShipObservation& obs)
@@ -66,80 +70,93 @@ void AppendKmlDescription(std::string& out, int indent, const ShipObservation& o
     out += "]]></description>\n";
 }
 
-// A document begun with its XML declaration, its buffer sized for the
-// records (the decoded lines make a description five times longer).
-std::string XmlDocument(const QList<ShipObservation>& records, TSynop* texts)
+void AppendTrackPoint(std::string& out, const ExportWriter::TrackPoint& point)
 {
-    std::string out;
-    out.reserve(size_t(records.size()) * (texts ? 1500 : 300) + 512);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    return out;
+    out += "   <trkpt";
+    AppendPointAttributes(out, point.latitudeDeg, point.longitudeDeg);
+    out += ">\n";
+    AppendXmlElement(out, 4, "time", Time(point.timeUtc));
+    out += "   </trkpt>\n";
 }
 
-QByteArray Finished(const std::string& out)
+std::string KmlPoint(const ExportWriter::TrackPoint& point)
 {
-    return QByteArray(out.data(), qsizetype(out.size()));
+    std::string text;
+    AppendNumber(text, point.longitudeDeg);
+    text += ',';
+    AppendNumber(text, point.latitudeDeg);
+    return text;
 }
-} // namespace
 
-QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
+class GpxFormat : public ExportWriter::Format
 {
+public:
     // Descriptions are read by plotters and mix with English labels.
-    const PointDecimalsScope point(texts);
-    std::string out = XmlDocument(records, texts);
-    out += "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"PC Nimbolo\">\n";
-    out += " <metadata>\n";
-    AppendXmlElement(out, 2, "name", "Ship observations");
-    out += " </metadata>\n";
+    explicit GpxFormat(TSynop* texts) : texts_(texts), point_(texts) {}
 
+    void Begin(std::string& out) override
+    {
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        out += "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"PC Nimbolo\">\n";
+        out += " <metadata>\n";
+        AppendXmlElement(out, 2, "name", "Ship observations");
+        out += " </metadata>\n";
+    }
     // A waypoint's children in the order the schema gives: time, name, desc, type.
-    for (const ShipObservation& obs : records) {
+    bool Add(std::string& out, const ShipObservation& obs) override
+    {
         if (!obs.HasPosition())
-            continue;
+            return false;
         out += " <wpt";
         AppendPointAttributes(out, obs);
         out += ">\n";
         if (obs.TimeUtc.isValid())
             AppendXmlElement(out, 2, "time", Time(obs.TimeUtc));
         AppendXmlElement(out, 2, "name", NameBytes(obs));
-        AppendDescription(out, 2, "desc", obs, texts);
+        AppendDescription(out, 2, "desc", obs, texts_);
         AppendXmlElement(out, 2, "type", "ship observation");
         out += " </wpt>\n";
+        return true;
     }
-    for (const QList<const ShipObservation*>& track : Tracks(records)) {
+    void AddTrack(std::string& out, const QByteArray& name,
+                  const std::vector<ExportWriter::TrackPoint>& points) override
+    {
         out += " <trk>\n";
-        AppendXmlElement(out, 2, "name", NameBytes(*track.first()));
+        AppendXmlElement(out, 2, "name", name);
         out += "  <trkseg>\n";
-        for (const ShipObservation* obs : track) {
-            out += "   <trkpt";
-            AppendPointAttributes(out, *obs);
-            out += ">\n";
-            AppendXmlElement(out, 4, "time", Time(obs->TimeUtc));
-            out += "   </trkpt>\n";
-        }
+        for (const ExportWriter::TrackPoint& point : points)
+            AppendTrackPoint(out, point);
         out += "  </trkseg>\n";
         out += " </trk>\n";
     }
-    out += "</gpx>\n";
-    return Finished(out);
-}
+    void End(std::string& out) override { out += "</gpx>\n"; }
 
-QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
+private:
+    TSynop* texts_;
+    PointDecimalsScope point_;
+};
+
+class KmlFormat : public ExportWriter::Format
 {
-    const PointDecimalsScope point(texts);
-    std::string out = XmlDocument(records, texts);
-    out += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n";
-    out += " <Document>\n";
-    AppendXmlElement(out, 2, "name", "Ship observations");
+public:
+    explicit KmlFormat(TSynop* texts) : texts_(texts), point_(texts) {}
 
-    out += "  <Folder>\n";
-    AppendXmlElement(out, 3, "name", "Observations");
-    for (const ShipObservation& obs : records) {
+    void Begin(std::string& out) override
+    {
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        out += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n";
+        out += " <Document>\n";
+        AppendXmlElement(out, 2, "name", "Ship observations");
+        out += "  <Folder>\n";
+        AppendXmlElement(out, 3, "name", "Observations");
+    }
+    bool Add(std::string& out, const ShipObservation& obs) override
+    {
         if (!obs.HasPosition())
-            continue;
+            return false;
         out += "   <Placemark>\n";
         AppendXmlElement(out, 4, "name", NameBytes(obs));
-        AppendKmlDescription(out, 4, obs, texts);
+        AppendKmlDescription(out, 4, obs, texts_);
         if (obs.TimeUtc.isValid()) {
             out += "    <TimeStamp>\n";
             AppendXmlElement(out, 5, "when", Time(obs.TimeUtc));
@@ -149,32 +166,69 @@ QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
         AppendXmlElement(out, 5, "coordinates", KmlPoint(obs));
         out += "    </Point>\n";
         out += "   </Placemark>\n";
+        return true;
     }
-    out += "  </Folder>\n";
-
-    out += "  <Folder>\n";
-    AppendXmlElement(out, 3, "name", "Tracks");
-    for (const QList<const ShipObservation*>& track : Tracks(records)) {
+    void AddTrack(std::string& out, const QByteArray& name,
+                  const std::vector<ExportWriter::TrackPoint>& points) override
+    {
+        BeginTracks(out);
         out += "   <Placemark>\n";
-        AppendXmlElement(out, 4, "name", NameBytes(*track.first()));
+        AppendXmlElement(out, 4, "name", name);
         out += "    <TimeSpan>\n";
-        AppendXmlElement(out, 5, "begin", Time(track.first()->TimeUtc));
-        AppendXmlElement(out, 5, "end", Time(track.last()->TimeUtc));
+        AppendXmlElement(out, 5, "begin", Time(points.front().timeUtc));
+        AppendXmlElement(out, 5, "end", Time(points.back().timeUtc));
         out += "    </TimeSpan>\n";
         out += "    <LineString>\n";
         AppendXmlElement(out, 5, "tessellate", "1");
-        std::string points;
-        for (const ShipObservation* obs : track) {
-            if (!points.empty())
-                points += ' ';
-            points += KmlPoint(*obs);
+        std::string coordinates;
+        for (const ExportWriter::TrackPoint& point : points) {
+            if (!coordinates.empty())
+                coordinates += ' ';
+            coordinates += KmlPoint(point);
         }
-        AppendXmlElement(out, 5, "coordinates", points);
+        AppendXmlElement(out, 5, "coordinates", coordinates);
         out += "    </LineString>\n";
         out += "   </Placemark>\n";
     }
-    out += "  </Folder>\n";
-    out += " </Document>\n";
-    out += "</kml>\n";
-    return Finished(out);
+    void End(std::string& out) override
+    {
+        BeginTracks(out);
+        out += "  </Folder>\n";
+        out += " </Document>\n";
+        out += "</kml>\n";
+    }
+
+private:
+    // The observations' folder closed, the tracks' opened, once.
+    void BeginTracks(std::string& out)
+    {
+        if (inTracks_)
+            return;
+        inTracks_ = true;
+        out += "  </Folder>\n";
+        out += "  <Folder>\n";
+        AppendXmlElement(out, 3, "name", "Tracks");
+    }
+
+    TSynop* texts_;
+    PointDecimalsScope point_;
+    bool inTracks_ = false;
+};
+} // namespace
+
+std::unique_ptr<ExportWriter::Format> ExportText::XmlFormat(ExportFormat format, TSynop* texts)
+{
+    if (format == ExportFormat::Kml)
+        return std::make_unique<KmlFormat>(texts);
+    return std::make_unique<GpxFormat>(texts);
+}
+
+QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
+{
+    return ExportObservations(records, ExportFormat::Gpx, texts);
+}
+
+QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
+{
+    return ExportObservations(records, ExportFormat::Kml, texts);
 }

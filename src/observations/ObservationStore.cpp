@@ -4,15 +4,20 @@
 
 #include <algorithm>
 
-namespace {
-// Where a record sorts: its observation time, else its reception time.
-qint64 SortTime(const ShipObservation& obs)
+qint64 ObservationStore::SortTime(const ShipObservation& obs)
 {
     if (obs.TimeUtc.isValid())
         return obs.TimeUtc.toMSecsSinceEpoch();
     return obs.ReceivedUtc.isValid() ? obs.ReceivedUtc.toMSecsSinceEpoch() : 0;
 }
-} // namespace
+
+void ObservationStore::MarkSpeed(const ShipObservation& earlier, ShipObservation& later)
+{
+    later.Flags.removeAll(ObsFlag::TooFast);
+    if (MovedTooFast(earlier, later))
+        later.Flags.append(ObsFlag::TooFast);
+    later.Checks |= quint16(1u << int(ObsCheck::Speed));
+}
 
 ObservationStore::ObservationStore(int capacity) : capacity_(std::max(1, capacity)) {}
 
@@ -66,16 +71,10 @@ void ObservationStore::CheckSpeed(Records_::iterator it)
     // against the new record (a read-out brings old bulletins late).
     std::vector<Records_::iterator>& ship = byShip_[it->second.CallSign];
     const auto self = std::find(ship.begin(), ship.end(), it);
-    auto mark = [](ShipObservation& later, bool tooFast) {
-        later.Flags.removeAll(ObsFlag::TooFast);
-        if (tooFast)
-            later.Flags.append(ObsFlag::TooFast);
-        later.Checks |= quint16(1u << int(ObsCheck::Speed));
-    };
     if (self != ship.begin())
-        mark(it->second, MovedTooFast((*(self - 1))->second, it->second));
+        MarkSpeed((*(self - 1))->second, it->second);
     if (self + 1 != ship.end())
-        mark((*(self + 1))->second, MovedTooFast(it->second, (*(self + 1))->second));
+        MarkSpeed(it->second, (*(self + 1))->second);
 }
 
 void ObservationStore::Forget(Records_::iterator it)

@@ -41,10 +41,16 @@ public:
     // Call signs that stand for no one ship ("SHIP" of an anonymous report):
     // their reports are never compared with each other.
     static bool IsAnonymous(const QByteArray& callSign);
+    // What makes two records one report: ship, time and position group.
+    static QByteArray KeyOf(const ShipObservation& obs);
+    // Where a record sorts: its observation time, else its reception time
+    // (milliseconds since 1970).
+    static qint64 SortTime(const ShipObservation& obs);
+    // Marks the later of two records of a ship by their speed between them.
+    static void MarkSpeed(const ShipObservation& earlier, ShipObservation& later);
 
 private:
     using Records_ = std::multimap<qint64, ShipObservation>;
-    static QByteArray KeyOf(const ShipObservation& obs);
     void CheckSpeed(Records_::iterator it);
     void Forget(Records_::iterator it);
 

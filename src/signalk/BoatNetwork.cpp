@@ -60,6 +60,10 @@ BoatNetworkSettings BoatNetworkSettings::Load()
     s.NmeaOn = ReadBool("NmeaOn", s.NmeaOn);
     s.NmeaHost = Read("NmeaHost", s.NmeaHost);
     s.NmeaPort = ReadPort("NmeaPort", s.NmeaPort);
+    s.NmeaSerial = ReadBool("NmeaSerial", s.NmeaSerial);
+    s.NmeaDevice = Read("NmeaDevice", s.NmeaDevice);
+    const double baud = ReadDouble("NmeaBaud", s.NmeaBaud);
+    s.NmeaBaud = baud >= 300 && baud <= 921600 ? qint32(baud) : s.NmeaBaud;
     s.AreasFollow = ReadBool("AreasFollowPosition", s.AreasFollow);
     const double nm = ReadDouble("AreasWithinNm", s.AreasWithinNm);
     s.AreasWithinNm = nm > 0 && nm <= 1000 ? nm : s.AreasWithinNm;
@@ -85,6 +89,9 @@ void BoatNetworkSettings::Save() const
     Write("NmeaOn", flag(NmeaOn));
     Write("NmeaHost", NmeaHost);
     Write("NmeaPort", QString::number(NmeaPort));
+    Write("NmeaSerial", flag(NmeaSerial));
+    Write("NmeaDevice", NmeaDevice);
+    Write("NmeaBaud", QString::number(NmeaBaud));
     Write("AreasFollowPosition", flag(AreasFollow));
     Write("AreasWithinNm", QString::number(AreasWithinNm));
     if (ManualSet) {
@@ -120,7 +127,8 @@ void BoatNetwork::Apply(const BoatNetworkSettings& s)
     const bool gpsdChanged = !applied_ || s.GpsdOn != settings_.GpsdOn || s.GpsdHost != settings_.GpsdHost ||
                              s.GpsdPort != settings_.GpsdPort;
     const bool nmeaChanged = !applied_ || s.NmeaOn != settings_.NmeaOn || s.NmeaHost != settings_.NmeaHost ||
-                             s.NmeaPort != settings_.NmeaPort;
+                             s.NmeaPort != settings_.NmeaPort || s.NmeaSerial != settings_.NmeaSerial ||
+                             s.NmeaDevice != settings_.NmeaDevice || s.NmeaBaud != settings_.NmeaBaud;
     settings_ = s;
     applied_ = true;
 
@@ -148,19 +156,24 @@ void BoatNetwork::Apply(const BoatNetworkSettings& s)
         if (s.SignalKOn)
             link_->Start();
     }
-    const auto source = [this](std::unique_ptr<LineSource>& slot, LineSource::Kind kind, bool on,
-                               const QString& host, quint16 port) {
+    const auto source = [this](std::unique_ptr<LineSource>& slot, bool on, auto make) {
         slot.reset();
         if (!on)
             return;
-        slot = std::make_unique<LineSource>(kind, host, port, hub_);
+        slot = make();
         connect(slot.get(), &LineSource::ConnectedChanged, this, &BoatNetwork::StatusChanged);
         slot->Start();
     };
     if (gpsdChanged)
-        source(gpsd_, LineSource::Kind::Gpsd, s.GpsdOn, s.GpsdHost, s.GpsdPort);
+        source(gpsd_, s.GpsdOn, [&] {
+            return std::make_unique<LineSource>(LineSource::Kind::Gpsd, s.GpsdHost, s.GpsdPort, hub_);
+        });
     if (nmeaChanged)
-        source(nmea_, LineSource::Kind::Nmea, s.NmeaOn, s.NmeaHost, s.NmeaPort);
+        source(nmea_, s.NmeaOn, [&] {
+            return s.NmeaSerial
+                       ? std::make_unique<LineSource>(s.NmeaDevice, s.NmeaBaud, hub_)
+                       : std::make_unique<LineSource>(LineSource::Kind::Nmea, s.NmeaHost, s.NmeaPort, hub_);
+        });
 
     if (s.ManualSet)
         hub_.SetManual(s.ManualLatitude, s.ManualLongitude, s.ManualEnteredUtc);

@@ -35,6 +35,11 @@ struct BoatNetworkSettings
     bool NmeaOn = false;
     QString NmeaHost = QStringLiteral("localhost");
     quint16 NmeaPort = 10110;
+    // NMEA from a serial port instead of over TCP: the device and its speed
+    // (4800 baud is NMEA 0183's own, 38400 its high-speed variant's).
+    bool NmeaSerial = false;
+    QString NmeaDevice = QStringLiteral("/dev/ttyUSB0");
+    qint32 NmeaBaud = 4800;
     bool AreasFollow = false;
     double AreasWithinNm = 50;
     // The hand-entered position; invalid when none.

@@ -178,6 +178,7 @@ QNetworkReply* SignalKLink::Get(const QString& path, bool withToken)
 void SignalKLink::RequestAccess()
 {
     const quint64 gen = ++generation_;
+    open_ = false; // each answer decides anew whether the server wants a token
     QNetworkRequest request(HttpUrl(QStringLiteral("/signalk/v1/access/requests")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QJsonObject body{{QStringLiteral("clientId"), credentials_.ClientId()},
@@ -190,7 +191,11 @@ void SignalKLink::RequestAccess()
         const int status = HttpStatus(reply);
         if (NoAnswer(reply))
             return Fail(LinkState::NoServer);
-        if (status == 404) { // a server without security: no token needed
+        // A server without security takes no device requests and needs no
+        // token: it answers 404, or fails the request (signalk-server 2.23.0
+        // answers 500). Should it want a token after all, the stream or the
+        // read-back says so, and the request is made again.
+        if (status == 404 || status >= 500) {
             open_ = true;
             return OpenStream();
         }
@@ -291,9 +296,12 @@ void SignalKLink::OpenStream()
         const QJsonObject subscribe{
             {QStringLiteral("context"), QStringLiteral("vessels.self")},
             {QStringLiteral("subscribe"),
-             QJsonArray{QJsonObject{{QStringLiteral("path"), QStringLiteral("navigation.position")}},
-                        QJsonObject{{QStringLiteral("path"), QStringLiteral("environment.mode")}},
-                        QJsonObject{{QStringLiteral("path"), QStringLiteral("notifications.meteo.*")}}}}};
+             QJsonArray{
+                 QJsonObject{{QStringLiteral("path"), QStringLiteral("navigation.position")}},
+                 QJsonObject{{QStringLiteral("path"), QStringLiteral("navigation.gnss.methodQuality")}},
+                 QJsonObject{{QStringLiteral("path"), QStringLiteral("navigation.gnss.satellites")}},
+                 QJsonObject{{QStringLiteral("path"), QStringLiteral("environment.mode")}},
+                 QJsonObject{{QStringLiteral("path"), QStringLiteral("notifications.meteo.*")}}}}};
         socket_->sendTextMessage(QString::fromUtf8(QJsonDocument(subscribe).toJson(QJsonDocument::Compact)));
         SendAll();
         SendShips();
@@ -322,13 +330,43 @@ void SignalKLink::OnStreamText(const QString& text)
         OnDelta(o);
 }
 
+std::optional<position::Quality> QualityOfMethod(const QString& method)
+{
+    // The texts of navigation.gnss.methodQuality, as the NMEA GGA quality
+    // indicator names them.
+    const QString m = method.trimmed().toLower();
+    if (m == QLatin1String("no gps"))
+        return position::Quality::NoFix;
+    if (m == QLatin1String("gnss fix"))
+        return position::Quality::Fix2D;
+    if (m == QLatin1String("dgnss fix") || m == QLatin1String("precise gnss") ||
+        m.startsWith(QLatin1String("rtk")))
+        return position::Quality::Differential;
+    if (m.startsWith(QLatin1String("estimated")) || m == QLatin1String("simulator mode"))
+        return position::Quality::Estimated;
+    if (m == QLatin1String("manual input"))
+        return position::Quality::Manual;
+    return std::nullopt;
+}
+
 void SignalKLink::OnDelta(const QJsonObject& delta)
 {
     const QByteArray context = delta.value(QStringLiteral("context")).toString().toLatin1();
     if (!context.isEmpty() && context != "vessels.self" && context != self_)
         return;
     for (const QJsonValue& update : delta.value(QStringLiteral("updates")).toArray()) {
-        for (const QJsonValue& v : update.toObject().value(QStringLiteral("values")).toArray()) {
+        const QJsonArray values = update.toObject().value(QStringLiteral("values")).toArray();
+        // The receiver's quality first: it may come after the position in
+        // the same update, and belongs to it.
+        for (const QJsonValue& v : values) {
+            const QByteArray path = v.toObject().value(QStringLiteral("path")).toString().toLatin1();
+            const QJsonValue value = v.toObject().value(QStringLiteral("value"));
+            if (path == "navigation.gnss.methodQuality")
+                gnssQuality_ = value.isString() ? QualityOfMethod(value.toString()) : std::nullopt;
+            else if (path == "navigation.gnss.satellites")
+                satellites_ = value.isDouble() ? std::optional<int>(value.toInt()) : std::nullopt;
+        }
+        for (const QJsonValue& v : values) {
             const QByteArray path = v.toObject().value(QStringLiteral("path")).toString().toLatin1();
             const QJsonValue value = v.toObject().value(QStringLiteral("value"));
             if (path == "navigation.position" && hub_) {
@@ -339,7 +377,13 @@ void SignalKLink::OnDelta(const QJsonObject& delta)
                 position::Fix fix;
                 fix.LatitudeDeg = p.value(QStringLiteral("latitude")).toDouble();
                 fix.LongitudeDeg = p.value(QStringLiteral("longitude")).toDouble();
-                fix.Kind = position::Quality::Fix2D;
+                // Without a quality from the server: a position, no more is known.
+                fix.Kind = gnssQuality_.value_or(position::Quality::Fix2D);
+                if (fix.Kind == position::Quality::NoFix) {
+                    hub_->NoFix(position::Source::SignalK);
+                    continue;
+                }
+                fix.Satellites = satellites_;
                 fix.ReceivedUtc = TheClock().NowUtc();
                 fix.FixUtc = QDateTime::fromString(
                     update.toObject().value(QStringLiteral("timestamp")).toString(), Qt::ISODateWithMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "position/Fix.h"
 #include "signalk/Deltas.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -124,7 +126,15 @@ private:
     QList<QPair<QDateTime, QJsonObject>> ships_;
     QByteArray self_; // the server's own vessel context
     QString mode_;
+    // What the server said of its receiver's fix, for the positions after it.
+    std::optional<position::Quality> gnssQuality_;
+    std::optional<int> satellites_;
 };
+
+// The quality of a fix as Signal K's navigation.gnss.methodQuality names it
+// ("GNSS Fix", "DGNSS fix", "RTK fixed integer", "no GPS", ...); none for a
+// text it does not know.
+std::optional<position::Quality> QualityOfMethod(const QString& method);
 
 // The notices as kept in the settings between runs, and back.
 QByteArray NoticesToKeep(const QHash<QByteArray, Notice>& notices);

@@ -3,8 +3,10 @@
 // transaction; and a file of an earlier layout is brought up to date.
 #include "HistoryFixture.h"
 
+#include "history/HistoryTexts.h"
 #include "history/Schema.h"
 #include "store/WetterData.h"
+#include "translation/Localize.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -108,6 +110,57 @@ TEST_F(HistoryFaults, AFolderThatCannotBeWrittenLeavesTheHistoryOff)
     EXPECT_EQ(Add(Sample(1)), AddResult::Failed);
 }
 
+// SQLite's English words never stand alone: what happened first, in the
+// user's language, then SQLite's text.
+TEST_F(HistoryFaults, SqliteWordsFollowOursInTheUsersLanguage)
+{
+    const struct
+    {
+        const char* code; // as the driver reports it: extended codes too
+        const char* what;
+    } cases[] = {
+        {"5", "another program is writing to the file"},
+        {"11", "the file is damaged"},
+        {"26", "the file is damaged"},
+        {"13", "the disk is full"},
+        {"8", "the file may not be written (no permission, or read-only)"},
+        {"14", "the file or its folder cannot be opened"},
+        {"778", "the disk reported a read or write error"}, // a write error
+        {"1", "the database reported an error"},
+        {"", "the database reported an error"}, // no code at all
+    };
+    for (const auto& c : cases) {
+        const QSqlError error(QString(), QStringLiteral("sqlite's words"), QSqlError::StatementError,
+                              QString::fromLatin1(c.code));
+        EXPECT_EQ(HistoryText::Reason(error),
+                  QString::fromLatin1(c.what) + QStringLiteral(" - SQLite: sqlite's words"))
+            << c.code;
+    }
+
+    // The history that cannot be opened says so in those words.
+    folder.Write(QStringLiteral("not-a-folder"), "a file where a folder should be");
+    New();
+    EXPECT_FALSE(history->Open(folder.FilePath(QStringLiteral("not-a-folder/history.sqlite"))));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("(the file or its folder cannot be opened - SQLite: ")))
+        << told[0].toStdString();
+
+    // In German.
+    TempFolder program;
+    QFile::copy(RuntimeFile(QStringLiteral("Deutsch.trf")), program.FilePath(QStringLiteral("Deutsch.trf")));
+    TLocalize german(program.Path());
+    german.SetLanguage(QStringLiteral("Deutsch.trf"));
+    german.LoadLanguage();
+    Localize = &german;
+    const QSqlError damaged(QString(), QStringLiteral("database disk image is malformed"),
+                            QSqlError::StatementError, QStringLiteral("11"));
+    EXPECT_EQ(HistoryText::Reason(damaged),
+              QStringLiteral("die Datei ist besch\u00e4digt - SQLite: database disk image is malformed"));
+    EXPECT_TRUE(HistoryText::Failed(HistoryText::Reason(damaged)).startsWith(QStringLiteral("Der Verlauf")))
+        << HistoryText::Failed(HistoryText::Reason(damaged)).toStdString();
+    Localize = nullptr;
+}
+
 TEST_F(HistoryFaults, AFullDiskSwitchesTheHistoryOffAndKeepsTheFile)
 {
     Open();
@@ -169,7 +222,7 @@ TEST_F(HistoryFaults, AFileOfTheFirstLayoutIsBroughtUpToDate)
             QStringLiteral("PRAGMA user_version = 1"),
         });
     Open();
-    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), 2);
+    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), kSchemaVersion);
     const QList<HistoryEntry> found = Find(QStringLiteral("böen"));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].ReceptionCount, 2);
@@ -178,6 +231,22 @@ TEST_F(HistoryFaults, AFileOfTheFirstLayoutIsBroughtUpToDate)
     EXPECT_EQ(
         Add("WODL45 EDZW 071200\r\nSuedwest 7, B|een 8.\r\n", HistorySource::Live, Utc(2026, 10, 7, 14, 0)),
         AddResult::NewCopy);
+    // The words of the index it built are known for compounds.
+    EXPECT_EQ(Find(QStringLiteral("west")).size(), 1);
+}
+
+// A file of the second layout: its index is kept, its words learnt from it.
+TEST_F(HistoryFaults, AFileOfTheSecondLayoutLearnsTheWordsOfItsIndex)
+{
+    Open();
+    ASSERT_EQ(Add("WODL45 EDZW 071200\r\nNordseekueste: Sturmboeen.\r\n"), AddResult::Added);
+    history.reset();
+    Sql(Path(), {QStringLiteral("DROP TABLE word_grams"), QStringLiteral("DROP TABLE words"),
+                 QStringLiteral("PRAGMA user_version = 2")});
+    Open();
+    EXPECT_EQ(Sql(Path(), {QStringLiteral("PRAGMA user_version")}).toInt(), kSchemaVersion);
+    EXPECT_EQ(Find(QStringLiteral("kueste")).size(), 1);
+    EXPECT_EQ(Find(QStringLiteral("boeen")).size(), 1);
 }
 
 // Not a test of its own: the child process of the crash test. It adds

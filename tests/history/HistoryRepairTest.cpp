@@ -4,6 +4,8 @@
 
 #include "history/HistoryImport.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 class HistoryRepair : public HistoryFixture
@@ -196,13 +198,11 @@ protected:
             Release();
         HistoryRepair::TearDown();
     }
+    // A bulletin that finds the file busy gives up at once.
     THistory& OpenQuick()
     {
         Open();
-        history->BusyTimeoutMs = 0;
-        history->BusyRetryMs = 0;
-        history->BusyRetries = 3;
-        history->Open(Path()); // with the short wait
+        history->BusyWaitMs = 0;
         return *history;
     }
     QSqlDatabase lock;
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(HistoryBusy, ABulletinThatFindsTheFileBusyIsTriedAgain)
 {
-    OpenQuick();
+    Open();
     Hold();
     EXPECT_EQ(Add(Item(1), HistorySource::Live, ItemReceived(1), 4), AddResult::Queued);
     EXPECT_EQ(Add(Item(2), HistorySource::Live, ItemReceived(2), 4), AddResult::Queued);
@@ -218,6 +218,30 @@ TEST_F(HistoryBusy, ABulletinThatFindsTheFileBusyIsTriedAgain)
     history->WaitUntilReady();
     EXPECT_EQ(Found(), 2);
     EXPECT_EQ(history->NotStored(), 0);
+}
+
+TEST_F(HistoryBusy, TheWaitForABusyFileHoldsNothingUp)
+{
+    Open(); // the program's settings: a minute's wait for the file
+    Hold();
+    // The thread that adds never waits for the other writer (it used to, for
+    // seconds, at every bulletin); a thread of its own waits for the file.
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(Add(Item(1), HistorySource::Live, ItemReceived(1), 4), AddResult::Queued);
+    EXPECT_EQ(Add(Item(2), HistorySource::Live, ItemReceived(2), 4), AddResult::Queued);
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_TRUE(history->WaitingForFile());
+
+    // Once the other writer lets go they go in by themselves, told with
+    // Changed: nobody has to come back and try.
+    QSignalSpy changed(history.get(), &THistory::Changed);
+    Release();
+    ASSERT_TRUE(changed.wait(10000));
+    EXPECT_FALSE(history->WaitingForFile());
+    EXPECT_EQ(Found(), 2);
+    EXPECT_EQ(history->NotStored(), 0);
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST_F(HistoryBusy, WhatStaysBusyIsCountedAndSaid)
@@ -268,7 +292,9 @@ TEST_F(HistoryRepairFile, DeleteOlderThanSaysHowManyAndGivesTheSpaceBack)
     EXPECT_EQ(older, kBulletins - 157);
     EXPECT_EQ(history->DeleteOlderThan(Utc(2026, 10, 1)), older);
     history.reset();
-    EXPECT_LT(QFileInfo(Path()).size(), before * 6 / 10);
+    // 39 % of the bulletins are left; the tables' own first pages (the
+    // index's vocabulary has a few) stay whatever is deleted.
+    EXPECT_LT(QFileInfo(Path()).size(), before * 6 / 10 + 4 * 4096);
 
     // In the background: the same, told when done.
     Open();

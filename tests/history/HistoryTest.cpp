@@ -116,6 +116,41 @@ TEST_F(HistoryDb, DecomposedLettersFindTheirWords)
               1);
 }
 
+// A word finds the compounds that contain it, as a German reader expects;
+// a phrase stays words in a row.
+TEST_F(HistoryDb, AWordFindsTheCompoundsThatContainIt)
+{
+    Open();
+    Add(Wodl("071200", "Nordseek\xFCste: Orkanb\xF6"
+                       "en 12.\r\n"));
+    Add(Wodl("071800", "Deutsche K\xFCste: B\xF6"
+                       "en 9.\r\n"));
+    Add(Wodl("080000", "Ostsee: Sturm.\r\n"));
+    EXPECT_EQ(Headings(Find(QString::fromUtf8("K\u00fcste"))),
+              (QStringList{"WODL45 EDZW 071800", "WODL45 EDZW 071200"}));
+    EXPECT_EQ(Find(QStringLiteral("kueste")).size(), 2);
+    EXPECT_EQ(Find(QString::fromUtf8("B\u00f6en")).size(), 2);
+    EXPECT_EQ(Find(QStringLiteral("orkanboeen")).size(), 1);
+    EXPECT_EQ(Find(QStringLiteral("nordsee")).size(), 1);
+    EXPECT_EQ(Find(QStringLiteral("see kueste")).size(), 1); // both: Nordseeküste
+    EXPECT_EQ(Find(QStringLiteral("sturm")).size(), 1);
+    EXPECT_TRUE(Find(QStringLiteral("westkueste")).isEmpty());
+    // A phrase is words in a row, and a short word only itself.
+    EXPECT_EQ(Find(QString::fromUtf8("\"deutsche K\u00fcste\"")).size(), 1);
+    EXPECT_TRUE(Find(QStringLiteral("\"nord kueste\"")).isEmpty());
+    EXPECT_TRUE(Find(QStringLiteral("st")).isEmpty());
+
+    // A word first met in a new bulletin is found in it (the vocabulary
+    // grows with the index), and what is found is marked whole.
+    Add(Wodl("081200", "Westk\xFCste: Sturmb\xF6"
+                       "en.\r\n"));
+    EXPECT_EQ(Find(QStringLiteral("westkueste")).size(), 1);
+    EXPECT_EQ(Find(QStringLiteral("kueste")).size(), 3);
+    const QString text = QStringLiteral("Nordseek\u00fcste: Orkanb\u00f6en 12.");
+    EXPECT_EQ(FindTerms(ParseSearchQuery(QStringLiteral("kueste boeen")), text),
+              (QList<TextRange>{{0, 12}, {14, 9}}));
+}
+
 TEST_F(HistoryDb, DateFilterAcrossAMonthEnd)
 {
     Open();

@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
@@ -221,7 +222,8 @@ TEST_F(HistoryWindow, FiltersAsTheControlsSetThem)
     EXPECT_EQ(Headings(), (QStringList{"WODL45 EDZW 191200"}));
 
     form->SetAreaChoices({{QStringLiteral("German Bight"),
-                           {QStringLiteral("GERMAN BIGHT"), QStringLiteral("DEUTSCHE BUCHT")}}});
+                           {QStringLiteral("GERMAN BIGHT"), QStringLiteral("DEUTSCHE BUCHT")},
+                           {}}});
     EXPECT_TRUE(form->AreaCombo->isVisibleTo(form.get()));
     form->WarningsCheck->setChecked(false);
     form->AreaCombo->setCurrentIndex(1);
@@ -455,4 +457,32 @@ TEST_F(HistoryWindow, TheResultsTooltipShowsTheBulletinTextAsItIs)
     QTextDocument shown;
     shown.setHtml(tip);
     EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("<b>gusts</b>"))) << tip.toStdString();
+}
+
+TEST_F(HistoryWindow, TheTimelineAndTheAreaFilterNamePlacesInTheInterfaceLanguage)
+{
+    Add(Wodl(19, 12, "GERMAN BIGHT:\r\nN 7.\r\n"), Utc(2026, 10, 19, 12, 5));
+    Open();
+    form->Tabs->setCurrentIndex(1);
+    Settle();
+    auto rows = [this] {
+        QStringList names;
+        for (int r = 0; r < form->TimelineTable->rowCount(); ++r)
+            names.append(form->TimelineTable->verticalHeaderItem(r)->text());
+        return names;
+    };
+    ASSERT_TRUE(rows().contains(QStringLiteral("German Bight")));
+    EXPECT_GE(form->AreaCombo->findText(QStringLiteral("German Bight")), 0);
+
+    program.Write(QStringLiteral("Deutsch.trf"), ReadRuntime(QStringLiteral("Deutsch.trf")));
+    Localize->SetLanguage(QStringLiteral("Deutsch.trf"));
+    Localize->LoadLanguage();
+    form->Retranslate();
+    EXPECT_TRUE(rows().contains(QStringLiteral("Deutsche Bucht"))) << rows().join(u',').toStdString();
+    EXPECT_FALSE(rows().contains(QStringLiteral("German Bight")));
+    EXPECT_GE(form->AreaCombo->findText(QStringLiteral("Deutsche Bucht")), 0);
+    EXPECT_TRUE(rows().contains(QStringLiteral("Ostfriesische K\u00fcste")))
+        << rows().join(u',').toStdString();
+    // A place the language has no name of keeps the gazetteer's.
+    EXPECT_GE(form->AreaCombo->findText(QStringLiteral("Skagerrak")), 0);
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/SynopDialog.h"
 #include "mainwindow/TextFiles.h"
 #include "platform/TextLines.h"
+#include "platform/WebAddress.h"
 #include "synop/Synop.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
@@ -413,6 +415,28 @@ TEST_F(TextViewTest, HelpOpensTheLanguagePageOrTheIndex)
               QUrl::fromLocalFile(program.FilePath(QStringLiteral("local publish/index.html"))));
     EXPECT_EQ(catcher.urls[1],
               QUrl::fromLocalFile(program.FilePath(QStringLiteral("local publish/html/English.html"))));
+}
+
+// A desktop without a web browser: the page opens in a help window of the
+// program, and Help again brings the same window up.
+TEST_F(TextViewTest, HelpWithoutABrowserOpensInTheProgram)
+{
+    Start();
+    SetDesktopHasBrowserForTests(false);
+    program.Write(QStringLiteral("local publish/html/English.html"),
+                  "<html><body><h1>Using PC Nimbolo</h1><a href=\"#end\">end</a></body></html>");
+    form->PcNimboloHilfeClick();
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    auto* help = form->findChild<QTextBrowser*>(QStringLiteral("HelpWindow"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Using PC Nimbolo")));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("PC Nimbolo - Help"));
+    help->hide();
+    form->PcNimboloHilfeClick();
+    EXPECT_EQ(form->findChildren<QTextBrowser*>(QStringLiteral("HelpWindow")).size(), 1);
+    EXPECT_TRUE(help->isVisible());
 }
 
 TEST_F(TextViewTest, WebOpensOnlyWebAddresses)

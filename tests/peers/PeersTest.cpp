@@ -191,14 +191,15 @@ protected:
         ASSERT_TRUE(config_.isValid());
         // Our own configuration: no mDNS, no app store or plugins, no update
         // checks, token security with no user yet (the test makes the admin).
-        const QJsonObject settings{
+        QJsonObject settings{
             {"interfaces", QJsonObject{{"appstore", false}, {"plugins", false}}},
             {"ssl", false},
             {"mdns", false},
             {"pipedProviders", QJsonArray{}},
-            {"security", QJsonObject{{"strategy", "./tokensecurity"}}},
             {"vessel", QJsonObject{{"name", "Test"},
                                    {"uuid", "urn:mrn:signalk:uuid:c0d79334-4e25-4245-8892-54e8ccc8021d"}}}};
+        if (security_)
+            settings.insert("security", QJsonObject{{"strategy", "./tokensecurity"}});
         QFile file(config_.filePath(QStringLiteral("settings.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(settings).toJson());
@@ -218,6 +219,8 @@ protected:
             REQUIRE_PEER(QStringLiteral("the server did not start: ") +
                          QString::fromLocal8Bit(server_.readAll().right(3000)));
 
+        if (!security_)
+            return;
         // The admin, made here with a password of this run.
         const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
         ASSERT_EQ(Http(http_, "POST", QStringLiteral("/skServer/enableSecurity"), {},
@@ -250,11 +253,52 @@ protected:
         return node.toObject().value(QStringLiteral("value"));
     }
 
+    bool security_ = true; // false: a server as it comes, without security
     QTemporaryDir config_;
     QProcess server_;
     QNetworkAccessManager http_;
     QByteArray admin_;
 };
+
+class OpenSignalKServer : public SignalKServer
+{
+protected:
+    void SetUp() override
+    {
+        security_ = false;
+        SignalKServer::SetUp();
+    }
+};
+
+// A server without security takes no device requests (it fails them) and
+// needs no approval: the warning goes out all the same.
+TEST_F(OpenSignalKServer, NeedsNoApproval)
+{
+    MemoryCredentials credentials;
+    LinkOptions options;
+    options.ReadBackMs = 300;
+    options.BackoffFirstMs = 200;
+    SignalKLink link(credentials, options);
+    warnings::AreaRow row;
+    row.Id = "WESTERN BALTIC";
+    row.English = "Western Baltic";
+    row.State = bulletins::Status::Warning;
+    row.Strength = bulletins::Level::StrongWind;
+    row.Mean = 6;
+    row.SinceUtc = QDateTime(QDate(2026, 7, 3), QTime(6, 0), Qt::UTC);
+    row.Text = "West 6.";
+    BoardView view;
+    view.Rows = {row};
+    const QList<Notice> notices = NoticesFor(view);
+    ASSERT_EQ(notices.size(), 1);
+    link.SetNotices(notices);
+    link.Start();
+    ASSERT_TRUE(WaitFor([&] { return link.State() == LinkState::Connected; }, 20'000))
+        << StateText(link.State()).toStdString();
+    EXPECT_TRUE(credentials.token.isEmpty());
+    EXPECT_EQ(Notification(QString::fromLatin1(notices[0].Path)).toObject()["state"].toString(),
+              QStringLiteral("warn"));
+}
 
 TEST_F(SignalKServer, WarningsGoOutAreAcknowledgedAndCancelled)
 {

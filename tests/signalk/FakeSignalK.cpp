@@ -114,7 +114,7 @@ void FakeSignalK::OnHttp(QTcpSocket* socket)
         ++AccessRequests;
         LastClientId = QJsonDocument::fromJson(body).object().value(QStringLiteral("clientId")).toString();
         if (!Security)
-            return Reply(socket, 404, R"({"message":"Access requests not available."})");
+            return Reply(socket, NoSecurityStatus, R"({"message":"Access requests not available."})");
         polls_ = 0;
         return Reply(socket, 202, R"({"state":"PENDING","requestId":"1","href":"/signalk/v1/requests/1"})");
     }

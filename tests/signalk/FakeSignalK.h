@@ -22,10 +22,11 @@ public:
     quint16 Port() const { return tcp_.serverPort(); }
 
     // --- switches
-    bool Security = true;      // false: access requests answer 404
-    bool Approve = true;       // the request is approved (else denied) ...
-    int PollsBeforeAnswer = 1; // ... after this many polls
-    bool DropWrites = false;   // deltas are taken and silently dropped
+    bool Security = true;       // false: access requests answer NoSecurityStatus
+    int NoSecurityStatus = 404; // signalk-server 2.23.0 fails them with 500
+    bool Approve = true;        // the request is approved (else denied) ...
+    int PollsBeforeAnswer = 1;  // ... after this many polls
+    bool DropWrites = false;    // deltas are taken and silently dropped
     QByteArray ValidToken = "token-1";
 
     // --- what happened

@@ -17,6 +17,10 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <functional>
 
 using namespace signalk;
@@ -101,14 +105,20 @@ protected:
 
 TEST_F(LinkTest, AServerWithoutSecurityNeedsNoToken)
 {
+    // Without security there are no device requests: a server says so with
+    // 404, or (signalk-server 2.23.0) fails the request with 500.
     server_.Security = false;
-    SignalKLink link(credentials_, Options());
-    link.SetNotices({Gale()});
-    link.Start();
-    ASSERT_TRUE(Reaches(link, LinkState::Connected));
-    EXPECT_TRUE(credentials_.token.isEmpty());
-    EXPECT_TRUE(server_.Authorizations.isEmpty());
-    EXPECT_EQ(Field(server_.Tree, "elbe", "i202607030615galeWarning", "state"), QStringLiteral("alarm"));
+    for (const int status : {404, 500}) {
+        server_.NoSecurityStatus = status;
+        server_.Tree = {};
+        SignalKLink link(credentials_, Options());
+        link.SetNotices({Gale()});
+        link.Start();
+        ASSERT_TRUE(Reaches(link, LinkState::Connected)) << status;
+        EXPECT_TRUE(credentials_.token.isEmpty());
+        EXPECT_TRUE(server_.Authorizations.isEmpty());
+        EXPECT_EQ(Field(server_.Tree, "elbe", "i202607030615galeWarning", "state"), QStringLiteral("alarm"));
+    }
 }
 
 TEST_F(LinkTest, AsksForAccessOnceAndKeepsTheToken)
@@ -311,6 +321,64 @@ TEST(Credentials, NoticesKeptBetweenRuns)
 }
 
 // gpsd on a loopback port: the WATCH request, then TPV reports.
+TEST_F(LinkTest, TheFixQualityTheServerGives)
+{
+    VirtualClock clock;
+    SetClock(&clock);
+    position::PositionHub hub;
+    SignalKLink link(credentials_, Options());
+    link.SetPositionHub(&hub);
+    link.Start();
+    ASSERT_TRUE(Reaches(link, LinkState::Connected));
+    // The quality may follow the position in the same update; it stays for
+    // the positions after it until the server says otherwise.
+    auto push = [&](double latitude, const QJsonArray& more) {
+        QJsonArray values{QJsonObject{{"path", "navigation.position"},
+                                      {"value", QJsonObject{{"latitude", latitude}, {"longitude", 7.9}}}}};
+        for (const QJsonValue& v : more)
+            values.append(v);
+        server_.Push(QJsonObject{{"context", "vessels.self"},
+                                 {"updates", QJsonArray{QJsonObject{{"values", values}}}}});
+    };
+    auto quality = [](const char* method) {
+        return QJsonObject{{"path", "navigation.gnss.methodQuality"}, {"value", method}};
+    };
+    push(54.0, {});
+    ASSERT_TRUE(WaitFor([&] { return hub.LastOf(position::Source::SignalK).LatitudeDeg == 54.0; }));
+    EXPECT_EQ(hub.LastOf(position::Source::SignalK).Kind, position::Quality::Fix2D); // none given
+    push(54.1, {quality("DGNSS fix"), QJsonObject{{"path", "navigation.gnss.satellites"}, {"value", 9}}});
+    ASSERT_TRUE(WaitFor([&] { return hub.LastOf(position::Source::SignalK).LatitudeDeg == 54.1; }));
+    EXPECT_EQ(hub.LastOf(position::Source::SignalK).Kind, position::Quality::Differential);
+    EXPECT_EQ(hub.LastOf(position::Source::SignalK).Satellites, 9);
+    push(54.2, {});
+    ASSERT_TRUE(WaitFor([&] { return hub.LastOf(position::Source::SignalK).LatitudeDeg == 54.2; }));
+    EXPECT_EQ(hub.LastOf(position::Source::SignalK).Kind, position::Quality::Differential);
+    // "no GPS": the position it still sends is no fix.
+    push(1.0, {quality("no GPS")});
+    ASSERT_TRUE(WaitFor([&] { return hub.SaysNoFix(position::Source::SignalK); }));
+    EXPECT_DOUBLE_EQ(hub.LastOf(position::Source::SignalK).LatitudeDeg, 54.2);
+    SetClock(nullptr);
+}
+
+TEST(SignalK, QualityOfMethod)
+{
+    const std::pair<const char*, std::optional<position::Quality>> cases[] = {
+        {"no GPS", position::Quality::NoFix},
+        {"GNSS Fix", position::Quality::Fix2D},
+        {"DGNSS fix", position::Quality::Differential},
+        {"Precise GNSS", position::Quality::Differential},
+        {"RTK fixed integer", position::Quality::Differential},
+        {"RTK float", position::Quality::Differential},
+        {"Estimated (DR) mode", position::Quality::Estimated},
+        {"Manual input", position::Quality::Manual},
+        {"Simulator mode", position::Quality::Estimated},
+        {"", std::nullopt},
+        {"fix of sorts", std::nullopt},
+    };
+    for (const auto& [method, expected] : cases)
+        EXPECT_EQ(QualityOfMethod(QString::fromLatin1(method)), expected) << method;
+}
+
 TEST(LineSource, GpsdAndNmeaIntoTheHub)
 {
     VirtualClock clock;
@@ -348,6 +416,77 @@ TEST(LineSource, GpsdAndNmeaIntoTheHub)
     ASSERT_TRUE(WaitFor([&] { return nmea.Rejected() == 2; }));
     ASSERT_TRUE(WaitFor([&] { return hub2.Current().From == position::Source::Nmea; }));
     EXPECT_NEAR(hub2.Current().Position.LatitudeDeg, 54.205, 1e-9);
+    SetClock(nullptr);
+}
+
+// A pseudo-terminal stands in for a GPS on a serial port: its other end is
+// the device the source opens.
+class FakeGps
+{
+public:
+    FakeGps()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            device_ = QString::fromLocal8Bit(ptsname(master_));
+    }
+    ~FakeGps() { Pull(); }
+    QString Device() const { return device_; }
+    void Send(const QByteArray& text)
+    {
+        ASSERT_EQ(::write(master_, text.constData(), size_t(text.size())), text.size());
+    }
+    // The adapter pulled out.
+    void Pull()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
+
+private:
+    int master_ = -1;
+    QString device_;
+};
+
+TEST(LineSource, NmeaFromASerialPort)
+{
+    VirtualClock clock;
+    SetClock(&clock);
+    // The device is a link, as udev makes one (/dev/serial/by-id/...): no
+    // GPS plugged in at first.
+    TempFolder folder;
+    const QString device = folder.FilePath(QStringLiteral("gps"));
+    position::PositionHub hub;
+    LineSource nmea(device, 4800, hub);
+    nmea.SetBackoff(10, 40);
+    QSignalSpy connected(&nmea, &LineSource::ConnectedChanged);
+    nmea.Start();
+    EXPECT_FALSE(nmea.Connected());
+
+    auto first = std::make_unique<FakeGps>();
+    ASSERT_FALSE(first->Device().isEmpty());
+    ASSERT_TRUE(QFile::link(first->Device(), device));
+    ASSERT_TRUE(WaitFor([&] { return nmea.Connected(); }));
+    first->Send("$GPRMC,123519,A,5412.300,N,00753.100,E,5.5,084.4,030726,003.1,W*00\r\n" // bad checksum
+                "$GPGGA,123519,5412.300,N,00753.100,E,1,08,0.9,12.4,M,46.9,M,,*73\r\n");
+    ASSERT_TRUE(WaitFor([&] { return hub.Current().From == position::Source::Nmea; }));
+    EXPECT_NEAR(hub.Current().Position.LatitudeDeg, 54.205, 1e-9);
+    EXPECT_EQ(nmea.Rejected(), 1);
+
+    // Pulled out and put back (as another terminal): the port is opened again.
+    first->Pull();
+    ASSERT_TRUE(WaitFor([&] { return !nmea.Connected(); }));
+    ASSERT_TRUE(QFile::remove(device));
+    FakeGps second;
+    ASSERT_TRUE(QFile::link(second.Device(), device));
+    ASSERT_TRUE(WaitFor([&] { return nmea.Connected(); }));
+    const QByteArray body = "GPGGA,123520,5500.000,N,00800.000,E,1,08,0.9,12.4,M,46.9,M,,";
+    second.Send("$" + body + "*" +
+                QByteArray::number(position::NmeaChecksum(body), 16).rightJustified(2, '0').toUpper() +
+                "\r\n");
+    ASSERT_TRUE(WaitFor([&] { return hub.Current().Position.LatitudeDeg == 55.0; }));
+    EXPECT_GE(connected.count(), 3); // up, down, up
     SetClock(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/LocaleFacts.h"
 #include "platform/UserNotifier.h"
+#include "platform/WebAddress.h"
 #include "receiver/D2XXUnit.h"
 #include "store/WetterData.h"
 #include "synop/Synop.h"
@@ -23,4 +24,5 @@ void ResetCoreGlobals()
     SetSystemLanguageIdForTests(std::nullopt);
     SetDecimalSeparatorForTests(std::nullopt);
     SetLandDataFile(QString());
+    SetDesktopHasBrowserForTests(true); // never ask the machine's desktop
 }

@@ -3,6 +3,7 @@
 #include "history/HistoryExport.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryReader.h"
+#include "history/HistoryTexts.h"
 #include "history/Schema.h"
 #include "history/SearchQuery.h"
 #include "platform/CommandLine.h"
@@ -40,7 +41,9 @@ const char kUsage[] =
     "  --warnings       warning bulletins only\n"
     "  --query WORDS    search as the History window does: words must all stand in\n"
     "                   the text, \"quotes\" make a phrase, a trailing * a prefix;\n"
-    "                   spellings with and without umlauts find each other\n"
+    "                   a word of 3 letters or more also finds the words that\n"
+    "                   contain it (Kueste: Nordseekueste); spellings with and\n"
+    "                   without umlauts find each other\n"
     "  --format F       json or csv\n"
     "  --output FILE    write to FILE instead of standard output\n"
     "  --help           show this help\n"
@@ -104,10 +107,10 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
     // A read command: the file is read as it is, never renamed or migrated.
     THistoryReader reader;
     if (!reader.Open(path))
-        return kTool.Fail(1, reader.LastError().text());
+        return kTool.Fail(1, HistoryText::Reason(reader.LastError()));
     const int version = reader.LayoutVersion();
     if (version < 0)
-        return kTool.Fail(1, path + QStringLiteral(": ") + reader.LastError().text());
+        return kTool.Fail(1, path + QStringLiteral(": ") + HistoryText::Reason(reader.LastError()));
     if (version != kSchemaVersion)
         return kTool.Fail(1, path + QStringLiteral(": the history file is of another version of the program;"
                                                    " it is brought up to date when the program or an import"
@@ -129,7 +132,7 @@ int Export(const QString& path, const HistoryFilter& filter, ExportFormat format
     const bool written = writer.Finish();
     if (!read) {
         file.cancelWriting();
-        return kTool.Fail(1, reader.LastError().text());
+        return kTool.Fail(1, HistoryText::Reason(reader.LastError()));
     }
     if (!written || (!output.isEmpty() && !file.commit()))
         return kTool.Fail(1, (output.isEmpty() ? QStringLiteral("standard output") : output) +

@@ -1,17 +1,19 @@
 // nimbolo-export: the ship observations of bulletin files as GPX, KML,
 // GeoJSON or CSV, for chart plotters, maps and spreadsheets.
+#include "ExportSpool.h"
 #include "history/HistoryReader.h"
-#include "observations/AtomicFile.h"
 #include "observations/CoastlineMask.h"
 #include "observations/Export.h"
 #include "observations/ObservationBuilder.h"
-#include "observations/ObservationStore.h"
+#include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "synop/Synop.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -106,42 +108,85 @@ int main(int argc, char* argv[])
         return kTool.Fail(2,
                           QStringLiteral("no decoder texts %1.srf in %2").arg(language, ProgramFolderPath()));
 
-    ObservationStore store(1 << 30);
+    // The records go to a database on disk and come back in time order, so
+    // that any amount of bulletins is exported in the same small memory.
     // The land check where the chart's coastlines are installed.
     const CoastlineMask coastlines(TheLandData());
     const LandMask* land = coastlines.Available() ? &coastlines : nullptr;
-    store.SetLandMask(land);
+    ExportSpool spool(land);
+    QString error;
+    if (!spool.Open(&error))
+        return kTool.Fail(2, QStringLiteral("cannot make a scratch database: ") + error);
+    bool spooled = true;
     for (const QString& input : std::as_const(inputs)) {
-        QByteArray content;
+        QFile file;
         QDateTime written;
-        if (!ReadInput(input, content, &written))
+        if (input == QLatin1String("-")) {
+            if (!file.open(stdin, QIODevice::ReadOnly))
+                return kTool.Fail(2, QStringLiteral("cannot read ") + InputName(input));
+        } else {
+            const QFileInfo info(input);
+            file.setFileName(input);
+            if (info.isDir() || !file.open(QIODevice::ReadOnly))
+                return kTool.Fail(2, QStringLiteral("cannot read ") + InputName(input));
+            if (info.isFile())
+                written = info.lastModified().toUTC();
+        }
+        if (!written.isValid())
+            written = TheClock().NowUtc();
+        // Pieces of a quarter megabyte: their records (a kilobyte or more each,
+        // twenty times the text) are all held at once.
+        const bool read = ReadBulletinPieces(file, 256 << 10, [&](const QByteArray& piece) {
+            spooled = spool.Add(ObservationsFromBulletin(piece, written, land), &error);
+            return spooled;
+        });
+        if (!spooled)
+            return kTool.Fail(2, QStringLiteral("cannot keep the observations: ") + error);
+        if (!read || file.error() != QFileDevice::NoError)
             return kTool.Fail(2, QStringLiteral("cannot read ") + InputName(input));
-        store.Add(ObservationsFromBulletin(content, written, land));
     }
     if (history.IsOpen()) {
         HistoryFilter bulletins;
         bulletins.FromUtc =
             filter.since.isValid() ? filter.since.addDays(-1) : QDateTime(); // reports precede their bulletin
-        const bool read = history.ForEach(bulletins, [&store, land](const HistoryEntry& e) {
+        const bool read = history.ForEach(bulletins, [&](const HistoryEntry& e) {
             if (e.Text.contains("BBXX"))
-                store.Add(ObservationsFromBulletin(e.Text, e.FirstReceivedUtc, land));
-            return true;
+                spooled = spool.Add(ObservationsFromBulletin(e.Text, e.FirstReceivedUtc, land), &error);
+            return spooled;
         });
+        if (!spooled)
+            return kTool.Fail(2, QStringLiteral("cannot keep the observations: ") + error);
         if (!read)
             return kTool.Fail(3, QStringLiteral("cannot read the history: ") + history.LastError().text());
     }
-    const QList<ShipObservation> records = FilterObservations(store.Records(), filter);
-    const QByteArray bytes = ExportObservations(records, *format, &texts);
+
+    // Written as it is made: to standard output, or to a file that replaces
+    // the old one only when it is whole.
+    QSaveFile file(output);
+    file.setDirectWriteFallback(false);
+    if (!output.isEmpty() && !file.open(QIODevice::WriteOnly))
+        return kTool.Fail(2, QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    ExportWriter writer(*format, &texts, [&](const char* data, qsizetype size) {
+        if (output.isEmpty())
+            return std::fwrite(data, 1, size_t(size), stdout) == size_t(size);
+        return file.write(data, size) == size;
+    });
+    const bool made = spool.Write(writer, *format, filter, &error);
+    const bool finished = writer.Finish();
+    if (!made) {
+        file.cancelWriting();
+        return kTool.Fail(2, QStringLiteral("cannot read the observations back: ") + error);
+    }
     if (output.isEmpty()) {
-        WriteStandardOutput(bytes);
-        std::fflush(stdout);
-    } else {
-        QString error;
-        if (!WriteFileAtomically(output, bytes, &error))
-            return kTool.Fail(2, QStringLiteral("cannot write %1: %2").arg(output, error));
+        if (std::fflush(stdout) != 0 || !finished)
+            return kTool.Fail(2, QStringLiteral("cannot write to standard output"));
+    } else if (!finished || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return kTool.Fail(2, QStringLiteral("cannot write %1: %2").arg(output, reason));
     }
     // Reports without a place give no waypoint: a file without one is no export.
-    if (ExportedCount(records, *format) == 0)
+    if (writer.Written() == 0)
         return kTool.Fail(1, QStringLiteral("no ship observations"));
     return 0;
 }
