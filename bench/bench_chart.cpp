@@ -9,6 +9,7 @@
 #include "translation/Localize.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -73,9 +75,11 @@ struct Setup
     ChartSources sources;
 };
 
-// Paints the view as the screen would, into an image of its size.
+// Paints the view as the screen would, into an image of its size, with the
+// land tiles the worker filled meanwhile taken in as the event loop would.
 void Paint(ChartView& view, QImage& target)
 {
+    QCoreApplication::sendPostedEvents();
     target.fill(Qt::black);
     view.render(&target);
 }
@@ -91,13 +95,17 @@ void BM_ChartFirstPaint(benchmark::State& state)
         form.View->resize(kWindow);
         form.View->FitBox(GeoBox{-4, 51, 22, 60});
         Paint(*form.View, target);
+        form.View->WaitForLand(); // the tiles the worker fills count too
+        Paint(*form.View, target);
     }
 }
-BENCHMARK(BM_ChartFirstPaint)->Unit(benchmark::kMillisecond);
+// The process's time: the worker's filling of the tiles is part of it.
+BENCHMARK(BM_ChartFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// A view of the German Bight and the Danish waters, close enough for the
-// 1:10m coastlines, moved left and right by 40 pixels: the tiles around are
-// drawn once, then every frame takes them from the cache.
+// A view of the German Bight and the Danish waters, moved on a widening
+// spiral by about 40 pixels a frame, each view one not seen before: the plot
+// picture moves with the pan and is drawn anew past its margin, new land
+// tiles are filled (by the worker) as they come into view.
 void BM_ChartRedrawAfterPan(benchmark::State& state)
 {
     Setup setup;
@@ -106,23 +114,29 @@ void BM_ChartRedrawAfterPan(benchmark::State& state)
     form.View->resize(kWindow);
     form.Scene.maxAgeHours = 24;
     form.Scene.nowUtc = kNow;
-    form.View->SetView({55.5, 8}, int(state.range(0)));
+    form.View->SetView({55.5, 4}, int(state.range(0)));
     QImage target(kWindow, QImage::Format_RGB32);
-    for (int i = 0; i < 4; ++i) {
-        form.View->PanBy({40, 0});
-        Paint(*form.View, target);
-        form.View->PanBy({-40, 0});
-        Paint(*form.View, target);
-    }
+    Paint(*form.View, target);
+    const int pictures = form.View->PlotPictures();
+    const int tiles = form.View->Tiles().Rendered();
+    QPointF at;
     int frame = 0;
     for (auto _ : state) {
-        form.View->PanBy({(frame++ % 2) ? 40.0 : -40.0, 0});
+        const double turn = 0.1 * frame;
+        const double radius = 300 + 0.5 * frame++;
+        const QPointF next(radius * std::cos(turn), radius * std::sin(turn));
+        form.View->PanBy(next - at);
+        at = next;
         Paint(*form.View, target);
     }
     state.counters["plots_laid_out"] = double(form.View->LastLayout().placed.size());
-    state.counters["tiles_filled"] = form.View->Tiles().Rendered();
+    state.counters["plots_thinned"] = double(form.View->LastLayout().thinned);
+    state.counters["plot_pictures"] =
+        benchmark::Counter(form.View->PlotPictures() - pictures, benchmark::Counter::kAvgIterations);
+    state.counters["tiles_filled"] =
+        benchmark::Counter(form.View->Tiles().Rendered() - tiles, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ChartRedrawAfterPan)->Arg(10)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRedrawAfterPan)->Arg(10)->Arg(13)->Arg(22)->Unit(benchmark::kMillisecond);
 
 // One zoom step in and out again, both steps' tiles in the cache.
 void BM_ChartRedrawAfterZoom(benchmark::State& state)
@@ -148,8 +162,9 @@ void BM_ChartRedrawAfterZoom(benchmark::State& state)
 }
 BENCHMARK(BM_ChartRedrawAfterZoom)->Unit(benchmark::kMillisecond);
 
-// A zoom step whose tiles are not drawn yet: the 1:10m coastlines filled
-// afresh for the whole view (the price of the first look at a new scale).
+// A zoom step whose tiles are not drawn yet: the time on the interface
+// thread (the coastlines are filled by the worker meanwhile, see
+// tiles_pending), and the process's time to the last tile.
 void BM_ChartNewZoomStep(benchmark::State& state)
 {
     Setup setup;
@@ -161,12 +176,35 @@ void BM_ChartNewZoomStep(benchmark::State& state)
     Paint(*form.View, target);
     for (auto _ : state) {
         state.PauseTiming();
+        form.View->WaitForLand();
         form.View->LandChanged(); // empties the tile cache
         state.ResumeTiming();
         Paint(*form.View, target);
+        state.counters["tiles_pending"] = form.View->Tiles().Pending();
     }
 }
 BENCHMARK(BM_ChartNewZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_ChartNewZoomStepAllTiles(benchmark::State& state)
+{
+    Setup setup;
+    TChartForm form;
+    form.resize(kWindow);
+    form.View->resize(kWindow);
+    form.View->SetView({55.5, 8}, 12);
+    QImage target(kWindow, QImage::Format_RGB32);
+    Paint(*form.View, target);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.View->WaitForLand();
+        form.View->LandChanged();
+        state.ResumeTiming();
+        Paint(*form.View, target);
+        form.View->WaitForLand();
+        Paint(*form.View, target);
+    }
+}
+BENCHMARK(BM_ChartNewZoomStepAllTiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 double ResidentMiB()
 {
@@ -193,6 +231,7 @@ int MeasureMemory()
         for (int i = 0; i < 6; ++i) {
             form.View->PanBy({150, 60});
             Paint(*form.View, target);
+            form.View->WaitForLand(); // every tile in, as after a moment's look
         }
     }
     QApplication::processEvents();

@@ -176,6 +176,8 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
         p.LabelNotification();
         if (p.warningsForm)
             p.warningsForm->Retranslate();
+        if (p.chartForm)
+            p.chartForm->Retranslate();
     };
     // Freshness and the repeat of the notification move with the clock.
     QObject::connect(&p.warningClock, &QTimer::timeout, p.ringer.get(), &warnings::AlarmRinger::Tick);

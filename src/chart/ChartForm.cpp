@@ -67,6 +67,11 @@ TChartForm::TChartForm(ChartSources sources, QWidget* parent)
     setWindowIcon(ChartIcon());
     resize(1000, 720);
     View = new ChartView(Scene, this);
+    View->FillLandInBackground();
+    connect(View, &ChartView::HiddenChanged, this, [this](int count) {
+        hiddenInView_ = count;
+        ShowCounts();
+    });
     View->setObjectName(QStringLiteral("ChartView"));
     Details = new QPlainTextEdit(this);
     Details->setObjectName(QStringLiteral("Details"));
@@ -216,6 +221,31 @@ void TChartForm::UpdateCaptions()
     }
     ShowSlot();
     ShowCounts();
+}
+
+void TChartForm::Retranslate()
+{
+    UpdateCaptions();
+    if (!isVisible())
+        return; // showing it asks the sources again
+    // The reports' decoded lines are in the language they were decoded in:
+    // ask again, and show the report that was open in the new words.
+    const int selected = View->SelectedPlot();
+    const bool open = selected >= 0 && !Details->isHidden();
+    StationPlot shown;
+    if (open && selected < int(Scene.Plots().size()))
+        shown = Scene.Plots()[size_t(selected)];
+    Refresh();
+    if (!open)
+        return;
+    const std::vector<StationPlot>& plots = Scene.Plots();
+    for (int i = 0; i < int(plots.size()); ++i) {
+        if (plots[size_t(i)].raw == shown.raw && plots[size_t(i)].timeUtc == shown.timeUtc) {
+            View->SetSelectedPlot(i);
+            PlotClicked(i);
+            break;
+        }
+    }
 }
 
 QString TChartForm::Caption() const
@@ -449,8 +479,10 @@ void TChartForm::ShowCounts()
 {
     Scene.nowUtc = TheClock().NowUtc();
     const std::vector<int> visible = Scene.VisiblePlots(View->Frame(), QRectF(View->rect()));
-    CountPanel->setText(
-        Translate(QStringLiteral("Chart.Shown")).arg(visible.size()).arg(Scene.Plots().size()));
+    QString text = Translate(QStringLiteral("Chart.Shown")).arg(visible.size()).arg(Scene.Plots().size());
+    if (hiddenInView_ > 0)
+        text += Translate(QStringLiteral("Chart.Thinned")).arg(hiddenInView_);
+    CountPanel->setText(text);
 }
 
 void TChartForm::CursorMoved(bool inside, const GeoPoint& position)

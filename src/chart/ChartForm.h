@@ -45,6 +45,9 @@ public:
     // Asks the sources again (after a bulletin was filed, say).
     void Refresh();
     void UpdateCaptions();
+    // After a language switch: every text of the window and of the picture
+    // anew, the decoded lines of an open report too.
+    void Retranslate();
 
     // --- handlers
     void PrintMenuItemClick();
@@ -115,6 +118,7 @@ private:
 
     ChartSources sources_;
     bool viewPlaced_ = false;
+    int hiddenInView_ = 0; // reports in view under newer ones (thinned)
 };
 
 // The chart's image for tool buttons: a bit of coast with a wind barb.

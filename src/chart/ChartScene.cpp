@@ -27,7 +27,9 @@ QString NotForNavigationText()
     return Word("Chart.NotForNavigation", "Not for navigation");
 }
 
-ChartScene::ChartScene(std::shared_ptr<const LandData> land) : land_(std::move(land)) {}
+ChartScene::ChartScene(std::shared_ptr<const LandData> land)
+    : land_(std::make_shared<const LandPainter>(std::move(land)))
+{}
 
 void ChartScene::SetPlots(std::vector<StationPlot> plots)
 {
@@ -47,7 +49,7 @@ PlotLayout ChartScene::Paint(QPainter& painter, const MapFrame& frame, const QRe
     const double s = options.scale;
     if (options.paintLand) {
         if (layers.land)
-            land_.Paint(painter, frame, area);
+            land_->Paint(painter, frame, area);
         else
             painter.fillRect(area, ChartStyle::Sea);
     }
@@ -61,23 +63,13 @@ PlotLayout ChartScene::Paint(QPainter& painter, const MapFrame& frame, const QRe
         PaintForecast(painter, frame, area, forecast_, &timeline_.times[slot], ChartStyle::SmallFont(s), s,
                       forecastAge == ForecastAge::Outdated);
     }
-    // The ship plots in view, as the warning labels keep off them: the circle
-    // with the figures around it.
-    QList<QRectF> plotBoxes;
-    if (layers.warnings && layers.ships && !warnings_.isEmpty()) {
-        const PlotMetrics m = PlotMetrics::Scaled(s);
-        const double reach = m.radius + 2 * ChartStyle::LabelFont(s).pixelSize();
-        for (const StationPlot& plot : plots_.Plots()) {
-            const QPointF c = frame.ToPixel(plot.position);
-            if (area.contains(c) && plots_.PassesAge(plot, nowUtc, maxAgeHours))
-                plotBoxes.append(QRectF(c - QPointF(reach * 2, reach), QSizeF(reach * 4, reach * 2)));
-        }
-    }
-    const QList<WarningPlacement> warnings =
-        layers.warnings ? PlaceWarnings(frame, area, warnings_, ChartStyle::SmallFont(s), s, plotBoxes)
-                        : QList<WarningPlacement>();
+    const QList<WarningPlacement> warnings = PlacedWarnings(frame, area, s);
     PlotLayout layout;
-    if (layers.ships) {
+    if (layers.ships && options.plotPicture && options.plotPictureLayout) {
+        painter.drawImage(options.plotPictureAt, *options.plotPicture);
+        layout = *options.plotPictureLayout;
+        MoveLayout(layout, options.plotPictureAt);
+    } else if (layers.ships) {
         const PlotMetrics metrics = PlotMetrics::Scaled(s);
         const QFont font = ChartStyle::LabelFont(s);
         layout =
@@ -97,6 +89,51 @@ PlotLayout ChartScene::Paint(QPainter& painter, const MapFrame& frame, const QRe
         PaintNotForNavigation(painter, area, s);
     painter.restore();
     return layout;
+}
+
+QList<WarningPlacement> ChartScene::PlacedWarnings(const MapFrame& frame, const QRectF& area, double s) const
+{
+    if (!layers.warnings)
+        return {};
+    // The ship plots in view, as the warning labels keep off them: the circle
+    // with the figures around it.
+    QList<QRectF> plotBoxes;
+    if (layers.ships && !warnings_.isEmpty()) {
+        const PlotMetrics m = PlotMetrics::Scaled(s);
+        const double reach = m.radius + 2 * ChartStyle::LabelFont(s).pixelSize();
+        for (const StationPlot& plot : plots_.Plots()) {
+            const QPointF c = frame.ToPixel(plot.position);
+            if (area.contains(c) && plots_.PassesAge(plot, nowUtc, maxAgeHours))
+                plotBoxes.append(QRectF(c - QPointF(reach * 2, reach), QSizeF(reach * 4, reach * 2)));
+        }
+    }
+    return PlaceWarnings(frame, area, warnings_, ChartStyle::SmallFont(s), s, plotBoxes);
+}
+
+PlotLayout ChartScene::PaintPlots(QPainter& painter, const MapFrame& frame, const QRectF& area,
+                                  const Options& options) const
+{
+    if (!layers.ships)
+        return {};
+    const double s = options.scale;
+    const PlotMetrics metrics = PlotMetrics::Scaled(s);
+    const QFont font = ChartStyle::LabelFont(s);
+    const PlotLayout layout = plots_.Layout(frame, area, nowUtc, maxAgeHours, metrics, font,
+                                            WarningObstacles(PlacedWarnings(frame, area, s), s));
+    plots_.Paint(painter, layout, metrics, font, options.selectedPlot);
+    return layout;
+}
+
+void MoveLayout(PlotLayout& layout, const QPointF& offset)
+{
+    for (PlacedPlot& p : layout.placed) {
+        p.anchor += offset;
+        p.centre += offset;
+    }
+    for (QPolygonF& track : layout.tracks)
+        track.translate(offset);
+    for (TrackPoint& t : layout.trackPoints)
+        t.at += offset;
 }
 
 QString ChartScene::ForecastSlotText() const

@@ -49,7 +49,9 @@ public:
     // The time the slider shows, as captions write it; empty when no forecast is drawn.
     QString ForecastSlotText() const;
 
-    const LandPainter& Land() const { return land_; }
+    const LandPainter& Land() const { return *land_; }
+    // The same, for the window's tile worker, which may outlive the scene by a tile.
+    std::shared_ptr<const LandPainter> SharedLand() const { return land_; }
     const PlotLayer& ShipPlots() const { return plots_; }
 
     struct Options
@@ -60,15 +62,25 @@ public:
         int selectedPlot = -1;
         bool notice = true; // "not for navigation" in the bottom left corner (a page says it in its caption)
         bool scaleBar = true; // a distance scale in nautical miles in the bottom right corner
+        // The ship plots drawn before (the window's cache): this picture is
+        // drawn in their place, and its layout, moved by `at`, is returned.
+        const QImage* plotPicture = nullptr;
+        QPoint plotPictureAt;
+        const PlotLayout* plotPictureLayout = nullptr;
     };
     // Paints area (pixels of frame); returns the ship plots' layout for hit tests.
     PlotLayout Paint(QPainter& painter, const MapFrame& frame, const QRectF& area,
                      const Options& options) const;
+    // The ship plots alone, as Paint draws them (for the window's cache).
+    PlotLayout PaintPlots(QPainter& painter, const MapFrame& frame, const QRectF& area,
+                          const Options& options) const;
     // Ship plots shown in area (the age filter and the box), for export.
     std::vector<int> VisiblePlots(const MapFrame& frame, const QRectF& area) const;
 
 private:
-    LandPainter land_;
+    QList<WarningPlacement> PlacedWarnings(const MapFrame& frame, const QRectF& area, double scale) const;
+
+    std::shared_ptr<const LandPainter> land_;
     PlotLayer plots_;
     ForecastSet forecast_;
     ForecastTimeline timeline_;
@@ -76,6 +88,9 @@ private:
     QList<WarningMark> warnings_;
     std::optional<GeoPoint> own_;
 };
+
+// The layout moved by offset pixels.
+void MoveLayout(PlotLayout& layout, const QPointF& offset);
 
 // A point forecast past its last step: its issue time and age in a box in
 // area's top left corner.

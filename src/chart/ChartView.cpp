@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -12,10 +13,19 @@
 
 namespace {
 constexpr double kPi = std::numbers::pi;
+
+// The age filter's clock moves on with every look at it; the plots shown
+// change with it no faster than by the minute.
+bool SameMinute(const QDateTime& a, const QDateTime& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || std::abs(a.secsTo(b)) < 60;
 }
+} // namespace
 
 ChartView::ChartView(ChartScene& scene, QWidget* parent)
-    : QWidget(parent), scene_(scene), tiles_(scene.Land())
+    : QWidget(parent), scene_(scene), tiles_(scene.SharedLand())
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -98,7 +108,8 @@ void ChartView::PanBy(const QPointF& pixels)
 void ChartView::Clamp()
 {
     const double limit = MercatorY(kMercatorMaxLatitude);
-    cx_ = std::clamp(cx_, -kPi, kPi);
+    // East and west go round the world: past 180 degrees the other side follows.
+    cx_ = std::isfinite(cx_) ? std::remainder(cx_, 2 * kPi) : 0.0;
     cy_ = std::clamp(cy_, -limit, limit);
 }
 
@@ -113,12 +124,30 @@ MapFrame ChartView::Frame() const
 {
     const double s = ScaleOf(zoom_);
     const QPoint origin = OriginPixel();
-    return MapFrame::FromProjected(-kPi + origin.x() / s, kPi - origin.y() / s, s, s);
+    return MapFrame::FromProjected(-kPi + origin.x() / s, kPi - origin.y() / s, s, s).WrappedAt(cx_);
+}
+
+GeoPoint ChartView::GeoAt(const QPointF& pixel) const
+{
+    GeoPoint p = Frame().ToGeo(pixel);
+    p.lon = NormalLongitude(p.lon);
+    return p;
 }
 
 void ChartView::SetSelectedPlot(int index)
 {
     selected_ = index;
+    update();
+}
+
+void ChartView::FillLandInBackground()
+{
+    tiles_.FillInBackground([this] { update(); });
+}
+
+void ChartView::WaitForLand()
+{
+    tiles_.WaitForTiles();
     update();
 }
 
@@ -141,7 +170,65 @@ void ChartView::paintEvent(QPaintEvent*)
     ChartScene::Options options;
     options.paintLand = false;
     options.selectedPlot = selected_;
+    const QPoint origin = OriginPixel();
+    if (scene_.layers.ships) {
+        PlotCache& c = plotCache_;
+        if (!c.valid || c.zoom != zoom_ || c.selected != selected_ || c.ratio != devicePixelRatioF() ||
+            !SameMinute(c.now, scene_.nowUtc) || c.maxAge != scene_.maxAgeHours ||
+            c.warnings != scene_.layers.warnings || !c.world.contains(QRect(origin, size())))
+            FillPlotCache(origin);
+        options.plotPicture = &c.image;
+        options.plotPictureAt = c.world.topLeft() - origin;
+        options.plotPictureLayout = &c.layout;
+    }
     layout_ = scene_.Paint(painter, Frame(), area, options);
+    // Reports in view that the thinning left out: the status bar says so.
+    int hidden = 0;
+    if (layout_.thinned > 0) {
+        QSet<int> drawn;
+        for (const PlacedPlot& p : layout_.placed)
+            drawn.insert(p.index);
+        for (const TrackPoint& t : layout_.trackPoints)
+            drawn.insert(t.index);
+        for (const int i : scene_.VisiblePlots(Frame(), area))
+            hidden += !drawn.contains(i);
+    }
+    if (hidden != hidden_) {
+        hidden_ = hidden;
+        emit HiddenChanged(hidden);
+    }
+}
+
+void ChartView::SceneChanged()
+{
+    plotCache_.valid = false;
+    update();
+}
+
+void ChartView::FillPlotCache(const QPoint& origin)
+{
+    PlotCache& c = plotCache_;
+    const qreal ratio = devicePixelRatioF();
+    c.world = QRect(origin, size()).adjusted(-kPlotMargin, -kPlotMargin, kPlotMargin, kPlotMargin);
+    c.zoom = zoom_;
+    c.selected = selected_;
+    c.ratio = ratio;
+    c.now = scene_.nowUtc;
+    c.maxAge = scene_.maxAgeHours;
+    c.warnings = scene_.layers.warnings;
+    if (c.image.size() != c.world.size() * ratio)
+        c.image = QImage(c.world.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    c.image.setDevicePixelRatio(ratio);
+    c.image.fill(Qt::transparent);
+    const double s = ScaleOf(zoom_);
+    const MapFrame frame =
+        MapFrame::FromProjected(-kPi + c.world.x() / s, kPi - c.world.y() / s, s, s).WrappedAt(cx_);
+    QPainter painter(&c.image);
+    ChartScene::Options options;
+    options.selectedPlot = selected_;
+    c.layout = scene_.PaintPlots(painter, frame, QRectF(QPointF(), QSizeF(c.world.size())), options);
+    c.valid = true;
+    ++plotPictures_;
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event)
@@ -160,7 +247,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
         lastAt_ = event->position();
     }
     mouseAt_ = event->position();
-    emit CursorMoved(true, Frame().ToGeo(event->position()));
+    emit CursorMoved(true, GeoAt(event->position()));
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* event)
@@ -220,7 +307,7 @@ void ChartView::keyPressEvent(QKeyEvent* event)
     }
     // The chart moved under a resting mouse: the readout follows.
     if (mouseAt_)
-        emit CursorMoved(true, Frame().ToGeo(*mouseAt_));
+        emit CursorMoved(true, GeoAt(*mouseAt_));
     event->accept();
 }
 

@@ -34,18 +34,30 @@ public:
     void PanBy(const QPointF& pixels);
     // The frame of the current view (pixel 0, 0 at the widget's top left).
     MapFrame Frame() const;
+    // The position under a pixel, its longitude within -180..180.
+    GeoPoint GeoAt(const QPointF& pixel) const;
 
     // What the last paint laid out, for clicks.
     const PlotLayout& LastLayout() const { return layout_; }
     int SelectedPlot() const { return selected_; }
     void SetSelectedPlot(int index);
     const LandTiles& Tiles() const { return tiles_; }
-    void SceneChanged() { update(); }
+    // Land tiles are filled off the interface thread from now on (the
+    // window); a square still being filled shows grey, then the land.
+    void FillLandInBackground();
+    // Waits for the tiles being filled (tests, pictures of the window).
+    void WaitForLand();
+    // The plots, the warnings or a filter changed: the plot picture is drawn anew.
+    void SceneChanged();
+    // How often the plot picture was drawn (for tests and benchmarks).
+    int PlotPictures() const { return plotPictures_; }
     void LandChanged();
 
 signals:
     void CursorMoved(bool inside, const GeoPoint& position);
     void PlotClicked(int index); // -1: a click on open water
+    // How many reports in view a newer one stands for (thinned at a small scale).
+    void HiddenChanged(int count);
     void ViewChanged();
 
 protected:
@@ -61,8 +73,29 @@ private:
     QPoint OriginPixel() const; // world pixel of the widget's top left
     void Clamp();
 
+    // The ship plots drawn once for the view and a margin around it: a pan
+    // moves the picture, only a new scale, size or scene draws it anew.
+    struct PlotCache
+    {
+        QImage image;
+        QRect world; // world pixels the picture covers
+        int zoom = -1;
+        int selected = -1;
+        qreal ratio = 0;
+        QDateTime now; // the age filter's, and its hours
+        int maxAge = 0;
+        bool warnings = false;
+        PlotLayout layout; // in the picture's pixels
+        bool valid = false;
+    };
+    static constexpr int kPlotMargin = 128;
+    void FillPlotCache(const QPoint& origin);
+
     ChartScene& scene_;
     LandTiles tiles_;
+    PlotCache plotCache_;
+    int plotPictures_ = 0;
+    int hidden_ = 0;
     int zoom_ = 8;
     double cx_ = 0; // projected centre
     double cy_ = 0;

@@ -19,6 +19,8 @@ int GraticuleStepMinutes(double pixelsPerDegree, double minSpacing)
 
 QString GraticuleLabel(double value, bool latitude, int stepMinutes)
 {
+    if (!latitude)
+        value = NormalLongitude(value); // a view across 180 degrees counts on past it
     const qint64 minutes = std::llround(std::abs(value) * 60);
     const QChar hemisphere =
         latitude ? QLatin1Char(value < 0 ? 'S' : 'N') : QLatin1Char(value < 0 ? 'W' : 'E');

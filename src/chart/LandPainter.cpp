@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 QPointF Projected(const QPoint& p, double unitsPerDegree)
 {
@@ -17,7 +20,7 @@ QRectF ProjectedBox(const GeoBox& box)
 }
 } // namespace
 
-LandPainter::LandPainter(std::shared_ptr<const LandData> land)
+LandPainter::LandPainter(std::shared_ptr<const LandData> land) : land_(land)
 {
     if (!land)
         return;
@@ -80,6 +83,7 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     painter.fillRect(area, ChartStyle::Sea);
     if (layers_.empty())
         return;
+    const std::lock_guard<std::mutex> lock(painting_);
     const QPointF topLeft(frame.OriginX() + area.left() / frame.ScaleX(),
                           frame.OriginY() - area.top() / frame.ScaleY());
     const QPointF bottomRight(frame.OriginX() + area.right() / frame.ScaleX(),
@@ -100,17 +104,27 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     const Layer* home = pixelsPerDegree >= kHomeFullFrom ? Find(LandScale::HomeFull) : nullptr;
     const QRectF detailBox = detail ? detail->box : QRectF();
     const QRectF homeBox = home ? home->box : QRectF();
-    if (const Layer* world = Find(LandScale::World110m))
-        PaintLayer(painter, *world, projectedArea, detailBox);
-    // Each finer layer covers its own box: sea first, so the coarser land
-    // beneath never shows through a channel the finer one keeps open.
-    if (detail && detailBox.intersects(projectedArea)) {
-        painter.fillRect(detailBox.intersected(projectedArea), ChartStyle::Sea);
-        PaintLayer(painter, *detail, projectedArea, homeBox);
-    }
-    if (home && homeBox.intersects(projectedArea)) {
-        painter.fillRect(homeBox.intersected(projectedArea), ChartStyle::Sea);
-        PaintLayer(painter, *home, projectedArea, QRectF());
+    // A frame past 180 degrees east or west shows the world once more there:
+    // each copy the area reaches is drawn, shifted by whole turns.
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const int firstTurn = int(std::floor((projectedArea.left() + kTurn / 2) / kTurn));
+    const int lastTurn = int(std::floor((projectedArea.right() + kTurn / 2) / kTurn));
+    const QTransform base = painter.transform();
+    for (int turn = std::max(firstTurn, -2); turn <= std::min(lastTurn, 2); ++turn) {
+        const QRectF area = projectedArea.translated(-turn * kTurn, 0);
+        painter.setTransform(QTransform::fromTranslate(turn * kTurn, 0) * base);
+        if (const Layer* world = Find(LandScale::World110m))
+            PaintLayer(painter, *world, area, detailBox);
+        // Each finer layer covers its own box: sea first, so the coarser land
+        // beneath never shows through a channel the finer one keeps open.
+        if (detail && detailBox.intersects(area)) {
+            painter.fillRect(detailBox.intersected(area), ChartStyle::Sea);
+            PaintLayer(painter, *detail, area, homeBox);
+        }
+        if (home && homeBox.intersects(area)) {
+            painter.fillRect(homeBox.intersected(area), ChartStyle::Sea);
+            PaintLayer(painter, *home, area, QRectF());
+        }
     }
     painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QPainter;
@@ -24,7 +25,11 @@ public:
     static constexpr double kHomeFullFrom = 90; // pixels per degree of longitude
 
     bool HasLand() const { return !layers_.empty(); }
-    // Sea first, then land and coastline, of area (pixels of frame).
+    // The coastlines drawn (read only, so another thread may build its own painter of them).
+    const std::shared_ptr<const LandData>& Data() const { return land_; }
+    // Sea first, then land and coastline, of area (pixels of frame). Safe
+    // from any thread: one picture at a time is drawn (the window's tile
+    // worker and a printout on the interface thread take turns).
     void Paint(QPainter& painter, const MapFrame& frame, const QRectF& area) const;
     // The detailed layer drawn at this scale (pixels per degree of longitude).
     static LandScale DetailFor(double pixelsPerDegree);
@@ -48,6 +53,8 @@ private:
     void PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
                     const QRectF& skipInside) const;
 
+    std::shared_ptr<const LandData> land_;
     std::vector<Layer> layers_;
     GeoBox detailBox_;
+    mutable std::mutex painting_; // the paths' lazily built parts are not for two threads at once
 };

@@ -1,6 +1,7 @@
 #include "chart/PlotLayer.h"
 
 #include "chart/ChartStyle.h"
+#include "chart/WeatherSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -108,6 +109,8 @@ QColor LabelColour(PlotLabel::Place place)
         return ChartStyle::AirTemperature;
     case PlotLabel::DewPoint:
         return ChartStyle::DewPoint;
+    case PlotLabel::Flag:
+        return ChartStyle::Flagged;
     default:
         return ChartStyle::Plot;
     }
@@ -122,25 +125,53 @@ void PlotLayer::SetPlots(std::vector<StationPlot> plots)
     symbols_.clear();
 }
 
-const QImage& PlotLayer::SymbolOf(int index, const PlotMetrics& m, qreal pixelRatio) const
+const PlotLayer::Symbol& PlotLayer::SymbolOf(int index, const PlotMetrics& m, qreal pixelRatio) const
 {
-    if (symbolRadius_ != m.radius || symbolRatio_ != pixelRatio || symbols_.size() != plots_.size()) {
-        symbols_.assign(plots_.size(), QImage());
+    if (symbolRadius_ != m.radius || symbolRatio_ != pixelRatio) {
+        symbols_.clear();
         symbolRadius_ = m.radius;
         symbolRatio_ = pixelRatio;
     }
-    QImage& image = symbols_[size_t(index)];
-    if (image.isNull()) {
-        // Room for the longest barb with its pennants on every side.
-        const double half = m.radius + m.shaft + m.barb + 4 * m.radius / 4.5;
-        const int side = int(std::ceil(2 * half * pixelRatio));
-        image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(pixelRatio);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        PaintPlotSymbol(painter, QPointF(half, half), plots_[size_t(index)], m, false);
+    // What the symbol shows: the wind as drawn (rounded to 5 kn), the
+    // feathers' side, the cloud cover and the ink.
+    const StationPlot& plot = plots_[size_t(index)];
+    const BarbGeometry barb = MakeBarb(plot, m);
+    const quint64 direction =
+        barb.kind == BarbGeometry::Kind::Barb ? quint64(*plot.windDirection % 361) + 1 : 0;
+    const quint64 knots = barb.missingSpeed ? 0xFFFF : quint64(std::clamp(barb.knots, 0, 0xFFFE));
+    const quint64 oktas = quint64((plot.cloudOktas.value_or(-1) + 1) & 0xF);
+    const quint64 key = quint64(barb.kind) | (direction << 2) | (knots << 11) | (oktas << 27) |
+                        (quint64(plot.position.lat < 0) << 31) | (quint64(!plot.flags.isEmpty()) << 32);
+    auto it = symbols_.find(key);
+    if (it != symbols_.end())
+        return *it;
+    // Room for the circle (or the calm's) and every stroke, with the pen's width.
+    QRectF bounds(-m.radius, -m.radius, 2 * m.radius, 2 * m.radius);
+    bounds =
+        bounds.united(QRectF(-barb.calmRadius, -barb.calmRadius, 2 * barb.calmRadius, 2 * barb.calmRadius));
+    if (barb.kind == BarbGeometry::Kind::Barb)
+        bounds = bounds.united(QRectF(barb.shaft.p1(), barb.shaft.p2()).normalized());
+    for (const QLineF& l : barb.feathers)
+        bounds = bounds.united(QRectF(l.p1(), l.p2()).normalized());
+    for (const QLineF& l : barb.missingMark)
+        bounds = bounds.united(QRectF(l.p1(), l.p2()).normalized());
+    for (const QPolygonF& flag : barb.flags)
+        bounds = bounds.united(flag.boundingRect());
+    const double pad = 2 * m.radius / 4.5 + 1;
+    bounds = bounds.adjusted(-pad, -pad, pad, pad);
+    const QRect pixels(
+        QPoint(int(std::floor(bounds.left() * pixelRatio)), int(std::floor(bounds.top() * pixelRatio))),
+        QPoint(int(std::ceil(bounds.right() * pixelRatio)), int(std::ceil(bounds.bottom() * pixelRatio))));
+    Symbol symbol;
+    symbol.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    symbol.image.setDevicePixelRatio(pixelRatio);
+    symbol.image.fill(Qt::transparent);
+    symbol.centre = -QPointF(pixels.topLeft()) / pixelRatio;
+    {
+        QPainter painter(&symbol.image);
+        PaintPlotSymbol(painter, symbol.centre, plot, m, false);
     }
-    return image;
+    return *symbols_.insert(key, std::move(symbol));
 }
 
 bool PlotLayer::PassesAge(const StationPlot& plot, const QDateTime& now, int maxAgeHours) const
@@ -152,11 +183,12 @@ bool PlotLayer::PassesAge(const StationPlot& plot, const QDateTime& now, int max
     return plot.timeUtc.secsTo(now) <= qint64(maxAgeHours) * 3600;
 }
 
-const PlotLayer::Texts& PlotLayer::TextsOf(int index, const QFont& font) const
+const PlotLayer::Texts& PlotLayer::TextsOf(int index, const QFont& font, const PlotMetrics& m) const
 {
-    if (!textsValid_ || font != textFont_) {
+    if (!textsValid_ || font != textFont_ || textsRadius_ != m.radius) {
         texts_.assign(plots_.size(), Texts{});
         textFont_ = font;
+        textsRadius_ = m.radius;
         textsValid_ = true;
     }
     Texts& t = texts_[size_t(index)];
@@ -167,12 +199,19 @@ const PlotLayer::Texts& PlotLayer::TextsOf(int index, const QFont& font) const
             QSizeF size(metrics.horizontalAdvance(label.text), metrics.ascent() + metrics.descent());
             if (label.place == PlotLabel::Tendency)
                 size.rwidth() += metrics.ascent(); // room for the tendency curve
+            if (label.place == PlotLabel::PresentWeather) {
+                const StationPlot& plot = plots_[size_t(index)];
+                size.setWidth(
+                    PresentWeatherSymbol(plot.presentWeather.value_or(-1), plot.automaticWeather).width *
+                    size.height());
+            }
             t.sizes.append(size);
             QStaticText shaped(label.text);
             shaped.setTextFormat(Qt::PlainText);
             shaped.prepare(QTransform(), font);
             t.shaped.append(shaped);
         }
+        t.rects = PlaceFigures(plots_[size_t(index)], t.labels, t.sizes, m);
         if (t.sizes.isEmpty())
             t.sizes.append(QSizeF()); // marks the entry as measured
     }
@@ -229,9 +268,27 @@ PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QD
             order.append(key);
         atPosition[key].append(i);
     }
+    // At small scales a crowd of positions is thinned, newest first: the
+    // newest report in each cell stands for the others.
+    const bool thin = frame.PixelsPerDegree() < kThinBelowPixelsPerDegree;
+    const double cell = 2 * m.radius + 4;
+    QSet<quint64> cells;
     for (const auto& key : order) {
         const QList<int>& group = atPosition[key];
         const QPointF anchor = frame.ToPixel(plots_[size_t(group.first())].position);
+        if (thin) {
+            // Cells fixed to the world, so a pan does not change who stands for whom.
+            const double worldX = anchor.x() + frame.OriginX() * frame.ScaleX();
+            const double worldY = anchor.y() - frame.OriginY() * frame.ScaleY();
+            const auto cx = quint32(qint32(std::floor(worldX / cell)));
+            const auto cy = quint32(qint32(std::floor(worldY / cell)));
+            if (!cells.contains((quint64(cx) << 32) | cy)) {
+                cells.insert((quint64(cx) << 32) | cy);
+            } else {
+                layout.thinned += int(group.size());
+                continue;
+            }
+        }
         const int n = int(group.size());
         const double radius = n > 1 ? m.radius * 3.2 * std::max(1.0, n / 6.0) : 0;
         for (int k = 0; k < n; ++k) {
@@ -256,10 +313,10 @@ PlotLayout PlotLayer::Layout(const MapFrame& frame, const QRectF& area, const QD
     for (const PlacedPlot& p : layout.placed)
         taken.Add(p.index, QRectF(p.centre - QPointF(r, r), QSizeF(2 * r, 2 * r)));
     for (PlacedPlot& p : layout.placed) {
-        const Texts& t = TextsOf(p.index, font);
+        const Texts& t = TextsOf(p.index, font, m);
         QList<QRectF> rects;
-        for (qsizetype k = 0; k < t.labels.size(); ++k)
-            rects.append(LabelRect(t.labels[k].place, t.sizes[k], m).translated(p.centre));
+        for (const QRectF& rect : t.rects)
+            rects.append(rect.translated(p.centre));
         taken.Ignore(p.index);
         p.labels = std::none_of(rects.begin(), rects.end(),
                                 [&taken](const QRectF& rect) { return taken.Hits(rect); });
@@ -309,29 +366,29 @@ void PlotLayer::Paint(QPainter& painter, const PlotLayout& layout, const PlotMet
             PaintPlotSymbol(painter, it->centre, plots_[size_t(it->index)], m, it->index == selected);
             continue;
         }
-        const QImage& symbol = SymbolOf(it->index, m, ratio);
-        const QSizeF size = QSizeF(symbol.size()) / ratio;
-        painter.drawImage(it->centre - QPointF(size.width() / 2, size.height() / 2), symbol);
+        const Symbol& symbol = SymbolOf(it->index, m, ratio);
+        painter.drawImage(it->centre - symbol.centre, symbol.image);
     }
 
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     for (const PlacedPlot& p : layout.placed) {
         const StationPlot& plot = plots_[size_t(p.index)];
-        if (!plot.flags.isEmpty()) {
-            // The plausibility mark stays even when the texts do not fit.
-            painter.setPen(ChartStyle::Flagged);
-            painter.drawText(p.centre +
-                                 QPointF(-m.radius - metrics.horizontalAdvance(QLatin1Char('!')) - 2 * scale,
-                                         metrics.ascent() / 2 - 1),
-                             QStringLiteral("!"));
-        }
-        if (!p.labels)
-            continue;
-        const Texts& t = TextsOf(p.index, font);
+        const Texts& t = TextsOf(p.index, font, m);
         for (qsizetype k = 0; k < t.labels.size(); ++k) {
-            const QRectF rect = LabelRect(t.labels[k].place, t.sizes[k], m).translated(p.centre);
-            painter.setPen(LabelColour(t.labels[k].place));
+            // The plausibility mark stays even when the texts do not fit.
+            const PlotLabel::Place place = t.labels[k].place;
+            if (!p.labels && place != PlotLabel::Flag)
+                continue;
+            const QRectF rect = t.rects[k].translated(p.centre);
+            if (place == PlotLabel::PresentWeather) {
+                PaintWeatherSymbol(
+                    painter, PresentWeatherSymbol(plot.presentWeather.value_or(-1), plot.automaticWeather),
+                    rect.topLeft(), rect.height(),
+                    plot.flags.isEmpty() ? ChartStyle::Plot : ChartStyle::Flagged);
+                continue;
+            }
+            painter.setPen(LabelColour(place));
             painter.drawStaticText(rect.topLeft(), t.shaped[k]);
             if (t.labels[k].place == PlotLabel::Tendency && plot.tendencyCode) {
                 const double side = metrics.ascent() * 0.7;

@@ -31,6 +31,7 @@ struct PlotLayout
     QList<QPolygonF> tracks;        // the parts in view of each ship's track (more than one report shown)
     std::vector<TrackPoint> trackPoints; // a ship's older reports: dots on its track
     int hiddenLabels = 0;
+    int thinned = 0; // reports left out where the scale crowds them
 };
 
 // The ship plots of the chart: which are shown (the age filter), where
@@ -42,6 +43,10 @@ struct PlotLayout
 class PlotLayer
 {
 public:
+    // Below this scale crowded plots are thinned: in each cell of the
+    // picture about a circle wide only the newest position is drawn.
+    static constexpr double kThinBelowPixelsPerDegree = 600;
+
     void SetPlots(std::vector<StationPlot> plots);
     const std::vector<StationPlot>& Plots() const { return plots_; }
 
@@ -63,17 +68,26 @@ private:
         QList<PlotLabel> labels;
         QList<QSizeF> sizes;
         QList<QStaticText> shaped;
+        QList<QRectF> rects; // around the centre, clear of the plot's own wind symbol
     };
-    const Texts& TextsOf(int index, const QFont& font) const;
+    // Texts measured with font, placed for metrics.
+    const Texts& TextsOf(int index, const QFont& font, const PlotMetrics& metrics) const;
     // The symbol of a plot (circle, cloud cover, barb) drawn once into an
-    // image for the screen: a redraw after a pan only copies it.
-    const QImage& SymbolOf(int index, const PlotMetrics& metrics, qreal pixelRatio) const;
+    // image for the screen: a redraw after a pan only copies it. Plots that
+    // look alike share one image, cut to the symbol's bounds.
+    struct Symbol
+    {
+        QImage image;
+        QPointF centre; // of the circle, in the image's logical pixels
+    };
+    const Symbol& SymbolOf(int index, const PlotMetrics& metrics, qreal pixelRatio) const;
 
     std::vector<StationPlot> plots_;
     mutable std::vector<Texts> texts_;
     mutable QFont textFont_;
     mutable bool textsValid_ = false;
-    mutable std::vector<QImage> symbols_;
+    mutable double textsRadius_ = 0;
+    mutable QHash<quint64, Symbol> symbols_;
     mutable double symbolRadius_ = 0;
     mutable qreal symbolRatio_ = 0;
 };

@@ -6,6 +6,8 @@
 #include "observations/ShipObservation.h"
 #include "platform/Ansi.h"
 
+#include <cctype>
+
 std::optional<StationPlot> PlotOfObservation(const ShipObservation& obs, TSynop* texts)
 {
     if (!obs.HasPosition() || obs.Nil)
@@ -39,6 +41,12 @@ std::optional<StationPlot> PlotOfObservation(const ShipObservation& obs, TSynop*
     plot.waveHeightM = obs.WaveHeightM();
     if (obs.TotalCloudCode >= '0' && obs.TotalCloudCode <= '9')
         plot.cloudOktas = obs.TotalCloudCode - '0';
+    // "//" or a cut group: no weather to show.
+    const QByteArray& ww = obs.PresentWeather;
+    if (ww.size() == 2 && std::isdigit(uchar(ww[0])) && std::isdigit(uchar(ww[1]))) {
+        plot.presentWeather = (ww[0] - '0') * 10 + (ww[1] - '0');
+        plot.automaticWeather = obs.StationType == '7';
+    }
     plot.raw = obs.Report;
     if (texts) {
         for (const DecodedLine& line : FullDecoding(*texts, obs)) {

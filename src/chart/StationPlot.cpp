@@ -1,9 +1,12 @@
 #include "chart/StationPlot.h"
 
 #include "chart/ChartStyle.h"
+#include "chart/WeatherSymbol.h"
 
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +17,31 @@ QString Whole(double value)
 {
     const long rounded = std::lround(value);
     return QString::number(rounded == 0 ? 0L : rounded); // never "-0"
+}
+
+// Whether the segment a-b touches rect (Liang-Barsky).
+bool SegmentMeets(const QPointF& a, const QPointF& b, const QRectF& rect)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(),
+                         rect.bottom() - a.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -106,8 +134,12 @@ QList<PlotLabel> PlotLabels(const StationPlot& plot)
         labels.append({PlotLabel::DewPoint, Whole(*plot.dewPointC)});
     if (plot.waveHeightM)
         labels.append({PlotLabel::Waves, QString::number(*plot.waveHeightM, 'f', 1) + QLatin1Char('m')});
+    if (plot.presentWeather && !PresentWeatherSymbol(*plot.presentWeather, plot.automaticWeather).IsEmpty())
+        labels.append({PlotLabel::PresentWeather, QString()});
     if (!plot.callSign.isEmpty())
         labels.append({PlotLabel::CallSign, plot.callSign});
+    if (!plot.flags.isEmpty())
+        labels.append({PlotLabel::Flag, QStringLiteral("!")});
     return labels;
 }
 
@@ -128,10 +160,106 @@ QRectF LabelRect(PlotLabel::Place place, const QSizeF& size, const PlotMetrics& 
         return QRectF(-r - gap - w, r, w, h);
     case PlotLabel::Waves:
         return QRectF(r + gap, r + gap, w, h);
+    case PlotLabel::PresentWeather:
+        return QRectF(-r - gap - w, -h / 2, w, h);
     case PlotLabel::CallSign:
         return QRectF(-w / 2, r + h, w, h);
+    case PlotLabel::Flag:
+        return QRectF(-w / 2, -r - gap - h, w, h);
     }
     return {};
+}
+
+bool BarbMeets(const BarbGeometry& g, const PlotMetrics& m, const QRectF& area)
+{
+    const double pad = 0.75 * m.radius / 4.5;
+    const QRectF rect = area.adjusted(-pad, -pad, pad, pad);
+    // The circle (or the calm's outer circle): its nearest point to the rect.
+    const double ring = g.kind == BarbGeometry::Kind::Calm ? g.calmRadius : m.radius;
+    const double nx = std::clamp(0.0, rect.left(), rect.right());
+    const double ny = std::clamp(0.0, rect.top(), rect.bottom());
+    if (nx * nx + ny * ny < ring * ring)
+        return true;
+    const auto meets = [&rect](const QLineF& l) { return SegmentMeets(l.p1(), l.p2(), rect); };
+    if (g.kind == BarbGeometry::Kind::Barb && meets(g.shaft))
+        return true;
+    if (std::any_of(g.feathers.begin(), g.feathers.end(), meets) ||
+        std::any_of(g.missingMark.begin(), g.missingMark.end(), meets))
+        return true;
+    for (const QPolygonF& flag : g.flags) {
+        if (flag.containsPoint(rect.center(), Qt::OddEvenFill))
+            return true;
+        for (qsizetype k = 0; k + 1 < flag.size(); ++k)
+            if (SegmentMeets(flag[k], flag[k + 1], rect))
+                return true;
+        if (flag.size() > 2 && SegmentMeets(flag.last(), flag.first(), rect))
+            return true;
+    }
+    return false;
+}
+
+QList<QRectF> PlaceFigures(const StationPlot& plot, const QList<PlotLabel>& labels,
+                           const QList<QSizeF>& sizes, const PlotMetrics& m)
+{
+    QList<QRectF> wanted;
+    std::optional<QRectF> weather;
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        wanted.append(LabelRect(labels[k].place, k < sizes.size() ? sizes[k] : QSizeF(), m));
+        if (labels[k].place == PlotLabel::PresentWeather)
+            weather = wanted.last();
+    }
+    // The weather symbol takes the middle of the left column: the
+    // temperatures move up and down to make room, the call sign with them.
+    if (weather) {
+        double below = weather->bottom();
+        for (qsizetype k = 0; k < labels.size(); ++k) {
+            if (labels[k].place == PlotLabel::AirTemperature && wanted[k].bottom() > weather->top())
+                wanted[k].moveBottom(weather->top());
+            if (labels[k].place == PlotLabel::DewPoint && wanted[k].top() < weather->bottom()) {
+                wanted[k].moveTop(weather->bottom());
+                below = wanted[k].bottom();
+            }
+        }
+        for (qsizetype k = 0; k < labels.size(); ++k)
+            if (labels[k].place == PlotLabel::CallSign && wanted[k].top() < below)
+                wanted[k].moveTop(below);
+    }
+
+    const BarbGeometry barb = MakeBarb(plot, m);
+    const double step = 1.5 * m.radius / 4.5;
+    const double reach = m.shaft + m.barb + m.radius;
+    QList<QRectF> placed;
+    // A figure moved from its place keeps a little room from the others.
+    const double room = 2 * m.radius / 4.5;
+    const auto free = [&](const QRectF& rect, double gap) {
+        const QRectF around = rect.adjusted(-gap, -gap, gap, gap);
+        return !BarbMeets(barb, m, rect) &&
+               std::none_of(placed.begin(), placed.end(),
+                            [&around](const QRectF& p) { return p.intersects(around); });
+    };
+    for (const QRectF& want : std::as_const(wanted)) {
+        if (want.isEmpty() || free(want, 0)) {
+            placed.append(want);
+            continue;
+        }
+        // The nearest free place, ring by ring; on a ring the directions
+        // leading away from the circle first.
+        const double outward = std::atan2(want.center().y(), want.center().x());
+        std::array<double, 16> angles{};
+        for (size_t k = 0; k < angles.size(); ++k)
+            angles[k] = outward + (k % 2 ? -1.0 : 1.0) * double((k + 1) / 2) * std::numbers::pi / 8;
+        std::optional<QRectF> found;
+        for (double d = step; d <= reach && !found; d += step)
+            for (const double a : angles) {
+                const QRectF moved = want.translated(d * std::cos(a), d * std::sin(a));
+                if (free(moved, room)) {
+                    found = moved;
+                    break;
+                }
+            }
+        placed.append(found.value_or(want));
+    }
+    return placed;
 }
 
 void PaintTendencySymbol(QPainter& painter, const QRectF& box, int code)

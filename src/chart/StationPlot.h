@@ -32,10 +32,12 @@ struct StationPlot
     std::optional<double> airTempC;
     std::optional<double> dewPointC;
     std::optional<double> waveHeightM;
-    std::optional<int> cloudOktas; // 0..8, 9 sky obscured; none: missing
-    QStringList flags;             // plausibility marks with their reasons
-    QStringList lines;             // the record's decoded lines, shown on a click
-    QByteArray raw;                // the report as received (Windows-1252)
+    std::optional<int> cloudOktas;     // 0..8, 9 sky obscured; none: missing
+    std::optional<int> presentWeather; // ww 0..99, or wawa when automatic
+    bool automaticWeather = false;     // presentWeather is an automatic station's wawa
+    QStringList flags;                 // plausibility marks with their reasons
+    QStringList lines;                 // the record's decoded lines, shown on a click
+    QByteArray raw;                    // the report as received (Windows-1252)
 };
 
 // Wind speed in knots from a report's unit (iw 0 and 1: metres per second,
@@ -80,12 +82,13 @@ struct BarbGeometry
 
 BarbGeometry MakeBarb(const StationPlot& plot, const PlotMetrics& metrics = {});
 
-// The texts around the circle, WMO places: air temperature upper left,
+// The figures around the circle, WMO places: air temperature upper left,
 // pressure upper right (three figures: 1013.2 hPa is "132"), tendency right,
-// dew point lower left, waves lower right, call sign below.
+// present weather left (a symbol, no text), dew point lower left, waves lower
+// right, call sign below; the plausibility mark "!" above the circle.
 struct PlotLabel
 {
-    enum Place { AirTemperature, Pressure, Tendency, DewPoint, Waves, CallSign };
+    enum Place { AirTemperature, Pressure, Tendency, PresentWeather, DewPoint, Waves, CallSign, Flag };
     Place place;
     QString text;
 };
@@ -93,6 +96,15 @@ QList<PlotLabel> PlotLabels(const StationPlot& plot);
 
 // Where a label of given size sits relative to the station's centre.
 QRectF LabelRect(PlotLabel::Place place, const QSizeF& size, const PlotMetrics& metrics);
+
+// Where the figures of one plot go: each at its WMO place unless the plot's
+// own shaft, feathers or pennants cross it there, then at the nearest place
+// around the shaft that they do not cross, off the circle and off the
+// figures placed before it.
+QList<QRectF> PlaceFigures(const StationPlot& plot, const QList<PlotLabel>& labels,
+                           const QList<QSizeF>& sizes, const PlotMetrics& metrics);
+// Whether any stroke of the wind symbol or the circle touches rect.
+bool BarbMeets(const BarbGeometry& barb, const PlotMetrics& metrics, const QRectF& rect);
 
 // The circle filled by cloud cover and the wind symbol.
 void PaintPlotSymbol(QPainter& painter, const QPointF& centre, const StationPlot& plot,

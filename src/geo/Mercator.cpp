@@ -14,6 +14,14 @@ double Degrees(double radians)
     return radians * 180.0 / std::numbers::pi;
 }
 
+double NormalLongitude(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return degrees;
+    const double lon = std::remainder(degrees, 360.0); // -180..180
+    return lon == -180.0 ? 180.0 : lon;
+}
+
 double MercatorY(double latitude)
 {
     const double lat = std::clamp(latitude, -kMercatorMaxLatitude, kMercatorMaxLatitude);
@@ -35,7 +43,8 @@ MapFrame MapFrame::FillingBox(const GeoBox& box, const QSizeF& size)
     const double height = MercatorY(box.north) - MercatorY(box.south);
     if (width <= 0 || height <= 0 || size.isEmpty())
         return {};
-    return MapFrame(box.west, box.north, size.width() / width, size.height() / height);
+    return MapFrame(box.west, box.north, size.width() / width, size.height() / height)
+        .WrappedAt(Radians((box.west + box.east) / 2));
 }
 
 MapFrame MapFrame::ShowingBox(const GeoBox& box, const QSizeF& size)
@@ -47,7 +56,8 @@ MapFrame MapFrame::ShowingBox(const GeoBox& box, const QSizeF& size)
     const double scale = std::min(size.width() / width, size.height() / height);
     // Centre the box: move the origin by half the unused room.
     return FromProjected(Radians(box.west) - (size.width() / scale - width) / 2,
-                         MercatorY(box.north) + (size.height() / scale - height) / 2, scale, scale);
+                         MercatorY(box.north) + (size.height() / scale - height) / 2, scale, scale)
+        .WrappedAt(Radians((box.west + box.east) / 2));
 }
 
 MapFrame MapFrame::FromProjected(double x0, double y0, double pixelsPerRadianX, double pixelsPerRadianY)
@@ -60,9 +70,22 @@ MapFrame MapFrame::FromProjected(double x0, double y0, double pixelsPerRadianX, 
     return frame;
 }
 
+MapFrame MapFrame::WrappedAt(double projectedX) const
+{
+    MapFrame frame = *this;
+    frame.wraps_ = std::isfinite(projectedX);
+    frame.wrapAt_ = projectedX;
+    return frame;
+}
+
 QPointF MapFrame::ToPixel(const GeoPoint& p) const
 {
-    return {(Radians(p.lon) - x0_) * sx_, (y0_ - MercatorY(p.lat)) * sy_};
+    double x = Radians(p.lon);
+    if (wraps_) {
+        constexpr double kTurn = 2 * std::numbers::pi;
+        x += kTurn * std::round((wrapAt_ - x) / kTurn);
+    }
+    return {(x - x0_) * sx_, (y0_ - MercatorY(p.lat)) * sy_};
 }
 
 GeoPoint MapFrame::ToGeo(const QPointF& pixel) const

@@ -12,6 +12,9 @@ double MercatorY(double latitude); // latitude clamped to the projection's limit
 double LatitudeOfMercatorY(double y);
 double Radians(double degrees);
 double Degrees(double radians);
+// A longitude brought into -180..180 degrees (a view across 180 degrees
+// counts on past it).
+double NormalLongitude(double degrees);
 
 // A geographic position in degrees, north and east positive.
 struct GeoPoint
@@ -50,6 +53,10 @@ public:
     static MapFrame ShowingBox(const GeoBox& box, const QSizeF& size);
     // Pixel (0, 0) at the projected point (x0, y0).
     static MapFrame FromProjected(double x0, double y0, double pixelsPerRadianX, double pixelsPerRadianY);
+    // The same frame placing each position at the copy of its longitude
+    // nearest the projected x given (the middle of a view): a view across
+    // 180 degrees shows both sides. The boxes above wrap at their middle.
+    MapFrame WrappedAt(double projectedX) const;
 
     QPointF ToPixel(const GeoPoint& p) const;
     QPointF ToPixel(double lat, double lon) const { return ToPixel(GeoPoint{lat, lon}); }
@@ -69,4 +76,6 @@ private:
     double y0_ = 0;
     double sx_ = 1;
     double sy_ = 1;
+    double wrapAt_ = 0;
+    bool wraps_ = false;
 };

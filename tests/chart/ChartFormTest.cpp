@@ -1,6 +1,7 @@
 #include "chart/ChartForm.h"
 #include "MiniShipReader.h"
 #include "chart/ChartOutput.h"
+#include "chart/ChartStyle.h"
 #include "chart/ChartView.h"
 #include "geo/GeoText.h"
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -27,6 +29,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 class ChartFormTest : public ProgramFixture
@@ -113,6 +117,120 @@ TEST_F(ChartFormTest, KeysAndWheelPanAndZoom)
     // And the status bar tells where the cursor is, in degrees and minutes.
     EXPECT_TRUE(form.PositionPanel->text().contains(QStringLiteral("\u00B0")))
         << form.PositionPanel->text().toStdString();
+}
+
+TEST_F(ChartFormTest, PansOnAcross180Degrees)
+{
+    // A ship east of 180 degrees, seen from the west of it.
+    TChartForm form(Sources({Report("UBCD 27124 99632 71785 41598 62318 10058 20021 40132=")}));
+    form.resize(900, 700);
+    form.show();
+    ChartView& view = *form.View;
+    view.SetView({63, 175}, 10);
+    QMouseEvent move(QEvent::MouseMove, QPointF(450, 350), view.mapToGlobal(QPointF(450, 350)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    for (int i = 0; i < 40 && view.Centre().lon > 0; ++i)
+        QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_LT(view.Centre().lon, -170) << "the chart stops at 180 degrees";
+    EXPECT_TRUE(form.PositionPanel->text().contains(QLatin1Char('W')))
+        << form.PositionPanel->text().toStdString();
+    // The ship is in view and drawn at its place, the land on both sides too.
+    view.grab();
+    view.WaitForLand();
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(view.LastLayout().placed.size(), 1u);
+    const QPointF ship = view.Frame().ToPixel(63.2, -178.5);
+    EXPECT_LT(QLineF(view.LastLayout().placed[0].anchor, ship).length(), 1.0);
+    EXPECT_TRUE(QRectF(view.rect()).contains(ship));
+    const QPointF chukotka = view.Frame().ToPixel(65.5, 178);
+    if (QRectF(view.rect()).contains(chukotka)) {
+        EXPECT_EQ(QColor(shown.pixel(chukotka.toPoint())), ChartStyle::Land);
+    }
+    // And back the other way.
+    for (int i = 0; i < 40 && view.Centre().lon < 0; ++i)
+        QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_GT(view.Centre().lon, 170);
+}
+
+TEST_F(ChartFormTest, APanMovesThePlotPictureAndOnlyChangesDrawItAnew)
+{
+    TChartForm form(Sources({Report("DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012="),
+                             Report("DCBA 27124 99548 10060 41598 62318 10058 20021 40132 52012=")}));
+    form.resize(900, 700);
+    form.show();
+    ChartView& view = *form.View;
+    view.SetView({54.3, 7.5}, 11);
+    view.grab();
+    const int first = view.PlotPictures();
+    ASSERT_EQ(view.LastLayout().placed.size(), 2u);
+    const QPointF before = view.LastLayout().placed[0].anchor;
+    view.PanBy({40, -25});
+    view.grab();
+    EXPECT_EQ(view.PlotPictures(), first) << "a short pan drew the plots anew";
+    ASSERT_EQ(view.LastLayout().placed.size(), 2u);
+    EXPECT_LT(QLineF(view.LastLayout().placed[0].anchor, before + QPointF(40, -25)).length(), 1.0);
+    EXPECT_EQ(PlotLayer::HitTest(view.LastLayout(), view.Frame().ToPixel(54.1, 7.9), PlotMetrics{}), 0);
+    // A pan past the margin, a new scale, new plots: drawn anew.
+    int expected = first;
+    for (const auto& change :
+         std::vector<std::function<void()>>{[&] {
+                                                view.PanBy({600, 0});
+                                            },
+                                            [&] { view.ZoomBy(1); }, [&] { form.Refresh(); }}) {
+        change();
+        view.grab();
+        EXPECT_EQ(view.PlotPictures(), ++expected);
+    }
+}
+
+TEST_F(ChartFormTest, TheStatusBarSaysHowManyReportsACrowdHides)
+{
+    // Thirty ships within a few miles: far out only the newest few are drawn.
+    std::vector<StationPlot> plots;
+    for (int i = 0; i < 30; ++i) {
+        StationPlot p = Report("DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012=");
+        p.callSign = QStringLiteral("S%1").arg(i);
+        p.position = {54.1 + (i % 6) * 0.01, 7.9 + (i / 6) * 0.015};
+        p.timeUtc = p.timeUtc.addSecs(-60 * i);
+        plots.push_back(p);
+    }
+    TChartForm form(Sources(plots));
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({54.13, 7.93}, 9);
+    form.View->grab();
+    const int drawn = int(form.View->LastLayout().placed.size());
+    ASSERT_LT(drawn, 30);
+    EXPECT_TRUE(form.CountPanel->text().endsWith(Translate(QStringLiteral("Chart.Thinned")).arg(30 - drawn)))
+        << form.CountPanel->text().toStdString();
+    form.View->SetView({54.13, 7.93}, 20);
+    form.View->grab();
+    EXPECT_EQ(form.View->LastLayout().placed.size(), 30u);
+    EXPECT_FALSE(form.CountPanel->text().contains(QLatin1Char(';'))) << form.CountPanel->text().toStdString();
+}
+
+TEST_F(ChartFormTest, ALanguageSwitchRetranslatesTheOpenChart)
+{
+    const QByteArray raw = "DBLK 27124 99541 10079 41598 62318 10058 20021 40132 52012=";
+    TChartForm form(Sources({Report(raw)}));
+    form.resize(900, 700);
+    form.show();
+    form.View->SetView({54.1, 7.9}, 12);
+    form.View->grab();
+    QTest::mouseClick(form.View, Qt::LeftButton, Qt::NoModifier,
+                      form.View->Frame().ToPixel(54.1, 7.9).toPoint());
+    ASSERT_TRUE(form.Details->isVisibleTo(&form));
+    Localize->SetLanguage(QStringLiteral("Deutsch.trf"));
+    Localize->LoadLanguage();
+    form.Retranslate();
+    EXPECT_TRUE(form.windowTitle().contains(Translate(QStringLiteral("Chart.Caption"))));
+    EXPECT_EQ(form.FileMenu->title(), Translate(QStringLiteral("Chart.MenuFile")));
+    // The report stays open, in the new language.
+    EXPECT_TRUE(form.Details->isVisibleTo(&form));
+    EXPECT_EQ(form.View->SelectedPlot(), 0);
+    EXPECT_TRUE(form.Details->toPlainText().contains(Translate(QStringLiteral("Chart.Raw"))))
+        << form.Details->toPlainText().toStdString();
 }
 
 TEST_F(ChartFormTest, AClickShowsTheReportAndItsRawText)
@@ -329,6 +447,8 @@ TEST_F(ChartFormTest, NotForNavigationOnTheWindowThePngAndThePdfInTheLanguageSho
         ASSERT_TRUE(form.SavePng(png));
         const QImage shown = QImage(png).convertToFormat(QImage::Format_RGB32).copy(corner);
         EXPECT_NE(shown, without) << language << ": the PNG says nothing";
+        form.View->grab();
+        form.View->WaitForLand();
         const QImage window = form.View->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(corner);
         EXPECT_EQ(window, shown) << language << ": the window differs from its PNG";
         corners.append(shown);

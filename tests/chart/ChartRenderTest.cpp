@@ -91,6 +91,38 @@ TEST(ChartRenderTest, TheWindowsTilesShowTheSame)
     EXPECT_GT(view.Tiles().Rendered(), 0);
 }
 
+TEST(ChartRenderTest, TilesFilledInTheBackgroundShowTheSame)
+{
+    // Off the interface thread: grey (never sea) until the tile is taken in,
+    // then the very same picture as filled at once.
+    ChartScene scene(Land());
+    scene.layers.ships = scene.layers.points = scene.layers.warnings = false;
+    ChartView direct(scene);
+    ChartView background(scene);
+    background.FillLandInBackground();
+    for (ChartView* view : {&direct, &background}) {
+        view->resize(600, 400);
+        view->SetView({56.2, 9.3}, 12); // Jutland
+    }
+    const QPointF jutland = background.Frame().ToPixel(56.2, 9.3) + QPointF(3, 3);
+    const QImage early = background.grab().toImage();
+    EXPECT_GT(background.Tiles().Pending(), 0);
+    EXPECT_NE(At(early, jutland), ChartStyle::Land);
+    EXPECT_NE(At(early, jutland), ChartStyle::Sea);
+    background.WaitForLand();
+    EXPECT_EQ(background.Tiles().Pending(), 0);
+    EXPECT_EQ(background.grab().toImage(), direct.grab().toImage());
+    // A zoom step away drops the tiles still wanted for the last one.
+    background.ZoomBy(1);
+    background.grab();
+    background.ZoomBy(1);
+    background.grab();
+    background.WaitForLand();
+    EXPECT_EQ(background.Tiles().Pending(), 0);
+    direct.ZoomBy(2);
+    EXPECT_EQ(background.grab().toImage(), direct.grab().toImage());
+}
+
 TEST(ChartRenderTest, TheHomeWatersAtTheScaleASkipperUses)
 {
     // Islands the coarser sets leave out or misplace, lakes they fill, at
@@ -161,6 +193,36 @@ TEST(ChartRenderTest, LandBeyondTheAntimeridianIsDrawnWhereItLies)
     const QImage sea = RenderChartImage(scene, north, QSize(400, 600), LandOnly());
     for (int y = 0; y < 600; y += 10)
         EXPECT_EQ(QColor(sea.pixel(north.ToPixel(0, -3).toPoint().x(), y)), ChartStyle::Sea) << y;
+}
+
+TEST(ChartRenderTest, ABoxAcross180DegreesShowsBothSides)
+{
+    // From Chukotka over the Bering Strait to Alaska: land, sea and a plot
+    // on each side of 180 degrees, wherever the box's edges are counted.
+    ChartScene scene(Land());
+    StationPlot east, west;
+    east.position = {63, 178};
+    west.position = {63, -178};
+    east.callSign = QStringLiteral("EAST");
+    west.callSign = QStringLiteral("WEST");
+    scene.maxAgeHours = 0;
+    scene.SetPlots({east, west});
+    for (const GeoBox& box : {GeoBox{160, 58, 200, 72}, GeoBox{-200, 58, -160, 72}}) {
+        const MapFrame frame = MapFrame::FillingBox(box, QSizeF(800, 600));
+        const QImage image = RenderChartImage(scene, frame, QSize(800, 600), LandOnly());
+        const std::string where = std::to_string(box.west);
+        EXPECT_EQ(At(image, frame.ToPixel(68, 175)), ChartStyle::Land) << where;  // Chukotka, east longitude
+        EXPECT_EQ(At(image, frame.ToPixel(66, -175)), ChartStyle::Land) << where; // Chukotka, west longitude
+        EXPECT_EQ(At(image, frame.ToPixel(65, -163)), ChartStyle::Land) << where; // Alaska
+        EXPECT_EQ(At(image, frame.ToPixel(70, -175)), ChartStyle::Sea) << where;  // Chukchi Sea
+        EXPECT_EQ(At(image, frame.ToPixel(60, 178)), ChartStyle::Sea) << where;   // Bering Sea
+        for (const StationPlot& plot : {east, west}) {
+            const QPointF at = frame.ToPixel(plot.position);
+            EXPECT_TRUE(QRectF(0, 0, 800, 600).contains(at)) << where << " " << plot.callSign.toStdString();
+        }
+        EXPECT_EQ(scene.VisiblePlots(frame, QRectF(0, 0, 800, 600)).size(), 2u) << where;
+        EXPECT_NEAR(frame.ToPixel(63, 178).x() + 4 / 40.0 * 800, frame.ToPixel(63, -178).x(), 1e-6) << where;
+    }
 }
 
 TEST(ChartRenderTest, TheBoxFillsTheImageExactly)

@@ -29,9 +29,11 @@ void Settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void Save(QWidget* window, const QString& folder, const QString& name)
+void Save(TChartForm* window, const QString& folder, const QString& name)
 {
-    Settle(300);
+    Settle(100);
+    window->View->WaitForLand();
+    Settle(200);
     window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         const QRect frame = window->frameGeometry().adjusted(-8, -8, 8, 8);
@@ -81,14 +83,27 @@ QList<WarningMark> SampleWarnings()
          S::Warning,
          1,
          QStringLiteral("strong wind Bft 7"),
+         std::nullopt,
          true},
-        {QStringLiteral("Western Baltic"), {54.6, 11.2}, S::None, 0, QString(), true},
-        {QStringLiteral("Southern Baltic"), {54.9, 15.0}, S::Warning, 2, QStringLiteral("gale Bft 8"), true},
-        {QStringLiteral("Elbe estuary"), {53.9, 8.6}, S::Unknown, -1, QString(), true},
-        {QStringLiteral("Heligoland"), {54.18, 7.89}, S::Warning, 1, QStringLiteral("gusts Bft 8"), true},
-        {QStringLiteral("North Frisian coast"), {54.7, 8.3}, S::None, 0, QString(), true},
-        {QStringLiteral("East Frisian coast"), {53.7, 7.2}, S::None, 0, QString(), true},
-        {QStringLiteral("Skagerrak"), {58.0, 9.0}, S::None, 0, QString(), true},
+        {QStringLiteral("Western Baltic"), {54.6, 11.2}, S::None, 0, QString(), std::nullopt, true},
+        {QStringLiteral("Southern Baltic"),
+         {54.9, 15.0},
+         S::Warning,
+         2,
+         QStringLiteral("gale Bft 8"),
+         std::nullopt,
+         true},
+        {QStringLiteral("Elbe estuary"), {53.9, 8.6}, S::Unknown, -1, QString(), std::nullopt, true},
+        {QStringLiteral("Heligoland"),
+         {54.18, 7.89},
+         S::Warning,
+         1,
+         QStringLiteral("gusts Bft 8"),
+         std::nullopt,
+         true},
+        {QStringLiteral("North Frisian coast"), {54.7, 8.3}, S::None, 0, QString(), std::nullopt, true},
+        {QStringLiteral("East Frisian coast"), {53.7, 7.2}, S::None, 0, QString(), std::nullopt, true},
+        {QStringLiteral("Skagerrak"), {58.0, 9.0}, S::None, 0, QString(), std::nullopt, true},
     };
 }
 } // namespace
@@ -136,6 +151,43 @@ int main(int argc, char* argv[])
     form.View->FitBox(GeoBox{-4, 51, 22, 60});
     form.SavePdf(out + QStringLiteral("/6-print.pdf"));
     form.SavePng(out + QStringLiteral("/7-saved.png"));
+    form.View->SetView(GeoPoint{55.0, 10.5}, 17);
+    Save(&form, out, QStringLiteral("8-south-funen"));
+    form.View->SetView(GeoPoint{65.5, 179.0}, 10);
+    Save(&form, out, QStringLiteral("9-across-180"));
+
+    // Station plots of every kind: winds from all sides, present weather of
+    // both tables, every figure filled.
+    ChartSources gallery;
+    gallery.plots = [] {
+        std::vector<StationPlot> plots;
+        const int codes[] = {5,  10, 17, 25, 29, 36, 45, 51, 56, 61, 63,
+                             66, 71, 75, 79, 80, 82, 85, 89, 95, 97, 99};
+        for (int i = 0; i < 24; ++i) {
+            StationPlot p;
+            p.callSign = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+            p.timeUtc = QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+            p.position = {54.1 + (i / 6) * 0.3, 4.3 + (i % 6) * 0.6};
+            p.windDirection = 15 * (i + 1);
+            p.windKnots = 5.0 * (i % 12) + 5;
+            p.pressureHpa = 1003.4;
+            p.tendencyCode = i % 9;
+            p.tendencyHpa = -1.2;
+            p.airTempC = 7;
+            p.dewPointC = 4;
+            p.waveHeightM = 2.5;
+            p.cloudOktas = i % 10;
+            p.presentWeather = codes[size_t(i) % std::size(codes)];
+            p.automaticWeather = i >= 22;
+            plots.push_back(p);
+        }
+        return plots;
+    };
+    TChartForm plotForm(gallery);
+    plotForm.resize(1200, 860);
+    plotForm.show();
+    plotForm.View->SetView(GeoPoint{54.55, 5.8}, 16);
+    Save(&plotForm, out, QStringLiteral("10-station-plots"));
     SetClock(nullptr);
     return 0;
 }

@@ -64,6 +64,33 @@ TEST(PlotLayerTest, ReportsAtOnePositionFanOutAndAllShow)
     }
 }
 
+TEST(PlotLayerTest, CrowdsAreThinnedAtSmallScalesNewestFirst)
+{
+    // Forty ships within a mile of each other, each reporting an hour apart.
+    std::vector<StationPlot> plots;
+    for (int i = 0; i < 40; ++i)
+        plots.push_back(At(54 + (i % 8) * 0.002, 5 + (i / 8) * 0.003, QStringLiteral("S%1").arg(i),
+                           kNow.addSecs(-3600 * (i + 1))));
+    PlotLayer layer;
+    layer.SetPlots(plots);
+    const PlotLayout crowded = Lay(layer);
+    EXPECT_LT(crowded.placed.size(), 4u);
+    EXPECT_EQ(int(crowded.placed.size()) + crowded.thinned, 40);
+    EXPECT_EQ(crowded.placed.front().index, 0); // the newest stands for the others
+    // Close in, every one is drawn.
+    const MapFrame close = MapFrame::FillingBox(GeoBox{4.99, 53.99, 5.03, 54.02}, QSizeF(1000, 1000));
+    const PlotLayout all = layer.Layout(close, kArea, kNow, 0, PlotMetrics{}, ChartStyle::LabelFont());
+    EXPECT_EQ(all.placed.size(), 40u);
+    EXPECT_EQ(all.thinned, 0);
+    // Who stands for whom does not change as the chart is panned.
+    const MapFrame moved = MapFrame::FromProjected(kFrame.OriginX() + 7.3 / kFrame.ScaleX(), kFrame.OriginY(),
+                                                   kFrame.ScaleX(), kFrame.ScaleY());
+    const PlotLayout panned = layer.Layout(moved, kArea, kNow, 0, PlotMetrics{}, ChartStyle::LabelFont());
+    ASSERT_EQ(panned.placed.size(), crowded.placed.size());
+    for (size_t k = 0; k < panned.placed.size(); ++k)
+        EXPECT_EQ(panned.placed[k].index, crowded.placed[k].index);
+}
+
 TEST(PlotLayerTest, CollidingLabelsGiveWayToTheNewestReport)
 {
     PlotLayer layer;

@@ -1,8 +1,10 @@
 #include "chart/StationPlot.h"
 #include "MiniShipReader.h"
+#include "chart/WeatherSymbol.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +198,159 @@ TEST(StationPlotTest, CloudCoverFillsTheCircle)
     }
     EXPECT_GT(darkInside(9), darkInside(0));            // sky obscured: a cross
     EXPECT_GT(darkInside(std::nullopt), darkInside(0)); // not reported: a stroke
+}
+
+TEST(StationPlotTest, PresentWeatherSymbolsOfBothTables)
+{
+    // Every ww from 04 on has a symbol of its own inside its box; 00 to 03
+    // (the clouds' development) and codes out of the table have none.
+    QSet<QString> seen;
+    for (int ww = 0; ww < 100; ++ww) {
+        const WeatherSymbol s = PresentWeatherSymbol(ww);
+        if (ww < 4) {
+            EXPECT_TRUE(s.IsEmpty()) << ww;
+            continue;
+        }
+        ASSERT_FALSE(s.IsEmpty()) << ww;
+        const QRectF box = s.strokes.boundingRect().united(s.fills.boundingRect());
+        EXPECT_FALSE(box.isEmpty()) << ww;
+        EXPECT_TRUE(QRectF(-0.1, -0.1, s.width + 0.2, 1.2).contains(box)) << ww;
+        QString key;
+        for (const QPainterPath& path : {s.strokes, s.fills}) {
+            for (int k = 0; k < path.elementCount(); ++k)
+                key += QStringLiteral("%1,%2;")
+                           .arg(path.elementAt(k).x, 0, 'f', 3)
+                           .arg(path.elementAt(k).y, 0, 'f', 3);
+            key += QLatin1Char('|');
+        }
+        key += QString::number(s.weight);
+        EXPECT_FALSE(seen.contains(key)) << ww << " looks like another code";
+        seen.insert(key);
+    }
+    EXPECT_TRUE(PresentWeatherSymbol(-1).IsEmpty());
+    EXPECT_TRUE(PresentWeatherSymbol(100).IsEmpty());
+
+    // wawa: the symbol of the nearest ww; none for 00 to 03 and the reserved codes.
+    struct Case
+    {
+        int wawa;
+        std::optional<int> ww;
+    };
+    for (const Case& c :
+         {Case{0, {}}, Case{3, {}}, Case{7, {}}, Case{10, 10}, Case{24, 22}, Case{30, 45}, Case{61, 61},
+          Case{63, 65}, Case{73, 75}, Case{88, {}}, Case{92, 95}, Case{99, 19}, Case{100, {}}, Case{-1, {}}})
+        EXPECT_EQ(WwOfWawa(c.wawa), c.ww) << c.wawa;
+    EXPECT_TRUE(PresentWeatherSymbol(3, true).IsEmpty());
+    EXPECT_EQ(PresentWeatherSymbol(24, true).strokes, PresentWeatherSymbol(22).strokes);
+}
+
+TEST(StationPlotTest, PresentWeatherOfTheReport)
+{
+    struct Case
+    {
+        const char* report;
+        std::optional<int> code;
+        bool automatic;
+    };
+    const Case cases[] = {
+        {"DBLK 15124 99541 10079 41598 62318 10058 20021 40132 76162=", 61, false},
+        {"DBLK 15124 99541 10079 47598 62318 10058 20021 40132 76300=", 63, true}, // iX 7: wawa
+        {"DBLK 15124 99541 10079 41598 62318 10058 20021 40132 7//62=", {}, false},
+        {"DBLK 15124 99541 10079 41598 62318 10058 20021 40132=", {}, false},
+    };
+    for (const Case& c : cases) {
+        const auto plot = ReadShipForTest(c.report);
+        ASSERT_TRUE(plot) << c.report;
+        EXPECT_EQ(plot->presentWeather, c.code) << c.report;
+        if (c.code) {
+            EXPECT_EQ(plot->automaticWeather, c.automatic) << c.report;
+        }
+        const QList<PlotLabel> labels = PlotLabels(*plot);
+        const bool listed = std::any_of(labels.begin(), labels.end(), [](const PlotLabel& l) {
+            return l.place == PlotLabel::PresentWeather;
+        });
+        EXPECT_EQ(listed, c.code.has_value()) << c.report;
+    }
+}
+
+TEST(StationPlotTest, FiguresStayClearOfTheirOwnShaft)
+{
+    // Every figure of a full plot, for winds from every side and of every
+    // kind of feather, in both hemispheres: the shaft, feathers and pennants
+    // cross none, none lies on the circle or on another figure, and each
+    // stays near its place.
+    StationPlot plot;
+    plot.callSign = QStringLiteral("DBLK");
+    plot.airTempC = -12;
+    plot.dewPointC = -15;
+    plot.pressureHpa = 1013.2;
+    plot.tendencyCode = 2;
+    plot.tendencyHpa = 1.2;
+    plot.waveHeightM = 2.5;
+    plot.presentWeather = 95;
+    plot.flags = {QStringLiteral("doubtful")};
+    const QList<PlotLabel> labels = PlotLabels(plot);
+    ASSERT_EQ(labels.size(), 8);
+    QList<QSizeF> sizes;
+    for (const PlotLabel& l : labels)
+        sizes.append(
+            QSizeF(l.place == PlotLabel::Flag ? 3 : 6.5 * std::max<qsizetype>(2, l.text.size()), 12));
+    for (const double scale : {1.0, 2.5}) {
+        const PlotMetrics m = PlotMetrics::Scaled(scale);
+        QList<QSizeF> scaled;
+        for (const QSizeF& s : sizes)
+            scaled.append(s * scale);
+        for (const double lat : {54.0, -40.0})
+            for (const double knots : {0.0, 5.0, 25.0, 65.0, 115.0})
+                for (int direction = 10; direction <= 360; direction += 10) {
+                    plot.position = {lat, 5};
+                    plot.windDirection = direction;
+                    plot.windKnots = knots;
+                    plot.calm = knots == 0;
+                    const BarbGeometry barb = MakeBarb(plot, m);
+                    const QList<QRectF> rects = PlaceFigures(plot, labels, scaled, m);
+                    ASSERT_EQ(rects.size(), labels.size());
+                    for (qsizetype k = 0; k < rects.size(); ++k) {
+                        const auto where = [&] {
+                            return testing::Message()
+                                   << "figure " << int(labels[k].place) << ", " << direction << " deg "
+                                   << knots << " kn, lat " << lat << ", x" << scale;
+                        };
+                        EXPECT_FALSE(BarbMeets(barb, m, rects[k])) << where();
+                        for (qsizetype j = k + 1; j < rects.size(); ++j)
+                            EXPECT_FALSE(rects[k].intersects(rects[j]))
+                                << where() << " and " << int(labels[j].place);
+                        const QRectF home = LabelRect(labels[k].place, scaled[k], m);
+                        EXPECT_LT(QLineF(home.center(), rects[k].center()).length(),
+                                  m.shaft + m.barb + 20 * scale)
+                            << where();
+                    }
+                }
+    }
+    // Without wind the figures keep the WMO places, the temperatures moved
+    // up and down to leave the weather symbol the middle of the left column
+    // (and a figure that would overlap its neighbour moved just clear of it).
+    plot.windDirection.reset();
+    plot.windKnots.reset();
+    plot.calm = false;
+    const PlotMetrics m;
+    const QList<QRectF> rects = PlaceFigures(plot, labels, sizes, m);
+    for (qsizetype k = 0; k < rects.size(); ++k) {
+        const QRectF home = LabelRect(labels[k].place, sizes[k], m);
+        if (labels[k].place == PlotLabel::AirTemperature || labels[k].place == PlotLabel::DewPoint ||
+            labels[k].place == PlotLabel::CallSign) {
+            EXPECT_EQ(rects[k].left(), home.left()) << int(labels[k].place);
+        } else {
+            EXPECT_LT(QLineF(rects[k].center(), home.center()).length(), 6) << int(labels[k].place);
+        }
+    }
+    const auto at = [&labels, &rects](PlotLabel::Place place) {
+        for (qsizetype k = 0; k < labels.size(); ++k)
+            if (labels[k].place == place)
+                return rects[k];
+        return QRectF();
+    };
+    EXPECT_LE(at(PlotLabel::AirTemperature).bottom(), at(PlotLabel::PresentWeather).top() + 1e-9);
+    EXPECT_GE(at(PlotLabel::DewPoint).top(), at(PlotLabel::PresentWeather).bottom() - 1e-9);
+    EXPECT_GE(at(PlotLabel::CallSign).top(), at(PlotLabel::DewPoint).bottom() - 1e-9);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(MercatorTest, PositionsSurviveTheRoundTrip)
 {
     const MapFrame frame(-45, 75, 700, 650);
@@ -43,4 +45,27 @@ TEST(MercatorTest, PolesAreClampedNotInfinite)
 {
     EXPECT_TRUE(std::isfinite(MercatorY(90)));
     EXPECT_DOUBLE_EQ(MercatorY(90), MercatorY(kMercatorMaxLatitude));
+}
+
+TEST(MercatorTest, AFrameAcross180DegreesDrawsEachPositionNearItsMiddle)
+{
+    struct Case
+    {
+        double lon, normal;
+    };
+    for (const Case& c : {Case{0, 0}, Case{179.5, 179.5}, Case{180, 180}, Case{-180, 180}, Case{190, -170},
+                          Case{-190, 170}, Case{540, 180}, Case{-359, 1}})
+        EXPECT_DOUBLE_EQ(NormalLongitude(c.lon), c.normal) << c.lon;
+    EXPECT_TRUE(std::isnan(NormalLongitude(std::nan(""))));
+
+    // 170 E to 170 W: both sides in the picture, whichever way they are written.
+    const MapFrame frame = MapFrame::FillingBox(GeoBox{170, 50, 190, 60}, QSizeF(800, 600));
+    EXPECT_NEAR(frame.ToPixel(55, 175).x(), 200, 1e-9);
+    EXPECT_NEAR(frame.ToPixel(55, -175).x(), 600, 1e-9);
+    EXPECT_NEAR(frame.ToPixel(55, 185).x(), 600, 1e-9);
+    // A frame without a middle keeps every longitude as it is written.
+    const MapFrame plain =
+        MapFrame::FromProjected(Radians(170), MercatorY(60), frame.ScaleX(), frame.ScaleY());
+    EXPECT_LT(plain.ToPixel(55, -175).x(), 0);
+    EXPECT_NEAR(plain.WrappedAt(Radians(180)).ToPixel(55, -175).x(), 600, 1e-9);
 }
