@@ -54,7 +54,8 @@ struct Setup
 void BM_PollTickAttachedNothingNew(benchmark::State& state)
 {
     Setup setup;
-    TMainForm form(setup.options);
+    TWetterData store;
+    TMainForm form(store, setup.options);
     form.TickerTimerTimer(); // the receiver arrives: memory read-out
     for (auto _ : state)
         form.TickerTimerTimer();
@@ -67,7 +68,8 @@ BENCHMARK(BM_PollTickAttachedNothingNew)->Unit(benchmark::kMicrosecond);
 void BM_PollTickPresenceOnly(benchmark::State& state)
 {
     Setup setup;
-    TMainForm form(setup.options);
+    TWetterData store;
+    TMainForm form(store, setup.options);
     form.TickerTimerTimer();
     for (auto _ : state) {
         form.TickCount = 0;
@@ -80,7 +82,8 @@ void BM_PollTickNoReceiver(benchmark::State& state)
 {
     Setup setup;
     setup.receiver.SetPresent(false);
-    TMainForm form(setup.options);
+    TWetterData store;
+    TMainForm form(store, setup.options);
     for (auto _ : state)
         form.TickerTimerTimer();
 }
@@ -92,7 +95,8 @@ void BM_CreateMainWindow(benchmark::State& state)
 {
     Setup setup;
     for (auto _ : state) {
-        auto form = std::make_unique<TMainForm>(setup.options);
+        TWetterData store;
+        auto form = std::make_unique<TMainForm>(store, setup.options);
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
@@ -106,7 +110,8 @@ void BM_ShutDownMainWindow(benchmark::State& state)
     Setup setup;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TMainForm>(setup.options);
+        TWetterData store;
+        auto form = std::make_unique<TMainForm>(store, setup.options);
         form->TickerTimerTimer();
         state.ResumeTiming();
         form.reset();

@@ -63,7 +63,8 @@ int main(int argc, char** argv)
     MainFormOptions options;
     options.ProgramFolder = folder;
     options.PollIntervalMs = 24 * 3600 * 1000;
-    auto form = std::make_unique<TMainForm>(options);
+    TWetterData store;
+    auto form = std::make_unique<TMainForm>(store, options);
     MainForm = form.get();
     form->show();
     app.processEvents();

@@ -63,6 +63,9 @@ struct Composition::Parts
     std::unique_ptr<warnings::AlarmRinger> ringer;
     std::unique_ptr<TAlarmTray> tray;
     QTimer warningClock;
+    // The bulletins of the run; the main window drives it, and it outlives
+    // the window, which saves the archive at its end.
+    std::unique_ptr<TWetterData> store;
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TMemoryConfig> memoryConfig;
     std::unique_ptr<TAboutForm> aboutForm;
@@ -195,7 +198,8 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     for (const FiledMessageListener& listener : options.ExtraFiledListeners)
         formOptions.FiledListeners.push_back(listener);
 
-    p.mainForm = std::make_unique<TMainForm>(formOptions);
+    p.store = std::make_unique<TWetterData>();
+    p.mainForm = std::make_unique<TMainForm>(*p.store, formOptions);
     MainForm = p.mainForm.get();
     const ToolHooks hooks = p.mainForm->ToolWindowHooks();
     p.memoryConfig = std::make_unique<TMemoryConfig>(hooks);
@@ -238,6 +242,7 @@ Composition::~Composition()
     p.warningsForm.reset();
     p.mainForm.reset(); // writes the settings and the archive
     MainForm = nullptr;
+    p.store.reset();
     p.briefing.reset();
     briefing::UsePositionHub(nullptr);
     p.history.reset();
@@ -258,6 +263,11 @@ int Composition::Run(QApplication& app)
 TMainForm& Composition::MainWindow()
 {
     return *parts_->mainForm;
+}
+
+TWetterData& Composition::Store()
+{
+    return *parts_->store;
 }
 
 THistory& Composition::History()

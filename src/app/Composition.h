@@ -54,6 +54,7 @@ public:
     bool DemoWanted() const { return demoWanted_; }
 
     TMainForm& MainWindow();
+    TWetterData& Store();
     THistory& History();
     // Opens every window the program has (History, Warnings, the chart), as
     // a user with all of them open would have them.

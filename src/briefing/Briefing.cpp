@@ -2,10 +2,10 @@
 
 #include "bulletins/Bulletin.h"
 #include "bulletins/Gazetteer.h"
+#include "chart/ChartSettings.h"
 #include "observations/ObservationBuilder.h"
 #include "observations/Plausibility.h"
 #include "platform/Ansi.h"
-#include "platform/Registry.h"
 #include "position/PositionHub.h"
 
 #include <QJsonArray>
@@ -888,11 +888,9 @@ std::optional<OwnPosition> BriefingPosition(const QString& given)
                                    : QString::fromLatin1(position::SourceName(now.From)),
                                now.Position.ReceivedUtc};
     }
-    QString stored;
-    if (!ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey),
-                      QStringLiteral("ChartOwnPosition"), stored))
+    if (!kChartOwnPositionSetting.IsStored())
         return std::nullopt;
-    return HandEnteredPosition(stored);
+    return HandEnteredPosition(kChartOwnPositionSetting.Read());
 }
 
 } // namespace briefing

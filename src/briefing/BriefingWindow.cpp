@@ -6,10 +6,10 @@
 #include "history/HistoryReader.h"
 #include "platform/Ansi.h"
 #include "platform/Clock.h"
-#include "platform/Registry.h"
 #include "platform/UserNotifier.h"
 #include "synop/Synop.h"
 #include "translation/Localize.h"
+#include "warnings/WarningSettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -151,12 +151,8 @@ void TBriefingForm::SavePdfClick()
 
 QList<QByteArray> UserAreas()
 {
-    QString value;
     QList<QByteArray> out;
-    if (!ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), QStringLiteral("WarningAreas"),
-                      value))
-        return out;
-    for (const QByteArray& id : value.toLatin1().split(','))
+    for (const QByteArray& id : warnings::kMyAreasSetting.Read().toLatin1().split(','))
         if (bulletins::FindPlace(id))
             out.append(id);
     return out;

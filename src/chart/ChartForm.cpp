@@ -2,6 +2,7 @@
 // its menus, tool bar and drawing surface. Printing and saving are in
 // ChartFormFiles.cpp.
 #include "chart/ChartForm.h"
+#include "chart/ChartSettings.h"
 
 #include "chart/ChartStyle.h"
 #include "chart/ChartView.h"
@@ -26,20 +27,15 @@
 #include <QToolBar>
 
 namespace {
-const QString kSettings = QString::fromLatin1(kSettingsKey);
 const int kAges[] = {3, 6, 12, 24, 0}; // hours; 0 is every age
 
-QString Setting(const char* name)
-{
-    QString value;
-    ReadRegKeySZ(RegRoot::CurrentUser, kSettings, QLatin1String(name), value);
-    return value;
-}
-
-void StoreSetting(const char* name, const QString& value)
-{
-    WriteRegKeySZ(RegRoot::CurrentUser, kSettings, QLatin1String(name), value);
-}
+// The chart's settings, each declared here once (the own position in
+// ChartSettings.h). Layers are five "1"/"0" joined by ",", the view
+// "lat lon zoom".
+const StoredSetting<QString> kLayersSetting{kSettingsKey, "ChartLayers"};
+const StoredSetting<int> kMaxAgeSetting{kSettingsKey, "ChartMaxAge", 24};
+const StoredSetting<int> kForecastHideSetting{kSettingsKey, "ChartForecastHideHours", 24};
+const StoredSetting<QString> kViewSetting{kSettingsKey, "ChartView"};
 } // namespace
 
 QIcon ChartIcon()
@@ -285,7 +281,7 @@ void TChartForm::Refresh()
 
 void TChartForm::LoadSettings()
 {
-    const QStringList layers = Setting("ChartLayers").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList layers = kLayersSetting.Read().split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (layers.size() == 5) {
         QAction* actions[] = {LandLayer, ShipsLayer, PointsLayer, WarningsLayer, OwnLayer};
         for (int i = 0; i < 5; ++i) {
@@ -293,10 +289,9 @@ void TChartForm::LoadSettings()
             actions[i]->setChecked(layers[i] != QLatin1String("0"));
         }
     }
-    bool ok = false;
-    const int age = Setting("ChartMaxAge").toInt(&ok);
+    const int age = kMaxAgeSetting.Read();
     int ageIndex = 3;
-    for (int i = 0; ok && i < 5; ++i)
+    for (int i = 0; i < 5; ++i)
         if (kAges[i] == age)
             ageIndex = i;
     Scene.maxAgeHours = kAges[ageIndex];
@@ -305,12 +300,12 @@ void TChartForm::LoadSettings()
         AgeBox->setCurrentIndex(ageIndex);
     }
     // Hours after its last step a point forecast is still drawn (as outdated); 0: always.
-    const int hide = Setting("ChartForecastHideHours").toInt(&ok);
-    Scene.forecastHideHours = ok && hide >= 0 && hide <= 24 * 365 ? hide : 24;
-    const QString own = Setting("ChartOwnPosition");
+    const int hide = kForecastHideSetting.Read();
+    Scene.forecastHideHours = hide >= 0 && hide <= 24 * 365 ? hide : kForecastHideSetting.Default;
+    const QString own = kChartOwnPositionSetting.Read();
     if (const std::optional<GeoPoint> p = ParsePosition(own))
         Scene.SetOwnPosition(p);
-    const QStringList view = Setting("ChartView").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList view = kViewSetting.Read().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (view.size() == 3) {
         bool a = false, b = false, c = false;
         const GeoPoint centre{view[0].toDouble(&a), view[1].toDouble(&b)};
@@ -328,11 +323,10 @@ void TChartForm::SaveSettings() const
     QStringList layers;
     for (const QAction* a : {LandLayer, ShipsLayer, PointsLayer, WarningsLayer, OwnLayer})
         layers.append(a->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    StoreSetting("ChartLayers", layers.join(QLatin1Char(',')));
-    StoreSetting("ChartMaxAge", QString::number(Scene.maxAgeHours));
+    kLayersSetting.Write(layers.join(QLatin1Char(',')));
+    kMaxAgeSetting.Write(Scene.maxAgeHours);
     const GeoPoint c = View->Centre();
-    StoreSetting(
-        "ChartView",
+    kViewSetting.Write(
         QStringLiteral("%1 %2 %3").arg(c.lat, 0, 'f', 5).arg(c.lon, 0, 'f', 5).arg(View->ZoomStep()));
 }
 
@@ -400,7 +394,7 @@ void TChartForm::OwnPositionMenuItemClick()
         const QString text = dialog.textValue().trimmed();
         if (text.isEmpty()) {
             Scene.SetOwnPosition(std::nullopt);
-            DeleteRegValue(RegRoot::CurrentUser, kSettings, QStringLiteral("ChartOwnPosition"));
+            kChartOwnPositionSetting.Remove();
             View->SceneChanged();
             return;
         }
@@ -421,7 +415,7 @@ void TChartForm::OwnPositionMenuItemClick()
     }
     Scene.SetOwnPosition(p);
     // Decimal degrees with a point: read back the same in every language.
-    StoreSetting("ChartOwnPosition", QStringLiteral("%1 %2").arg(p->lat, 0, 'f', 5).arg(p->lon, 0, 'f', 5));
+    kChartOwnPositionSetting.Write(QStringLiteral("%1 %2").arg(p->lat, 0, 'f', 5).arg(p->lon, 0, 'f', 5));
     View->SceneChanged();
 }
 

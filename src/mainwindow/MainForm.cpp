@@ -46,7 +46,8 @@ public:
 };
 } // namespace
 
-TMainForm::TMainForm(const MainFormOptions& options, QWidget* parent) : QMainWindow(parent), options_(options)
+TMainForm::TMainForm(TWetterData& store, const MainFormOptions& options, QWidget* parent)
+    : QMainWindow(parent), store_(store), options_(options)
 {
     UtcNow = [] { return QDateTime::currentDateTimeUtc(); };
     quietPump_ = std::make_unique<WithoutUserInput>();
@@ -342,7 +343,7 @@ void TMainForm::FormCreate()
         ProgramFolder += QLatin1Char('/');
     DataFolder = ChooseDataFolder(ProgramFolder);
 
-    WetterData = new TWetterData();
+    WetterData = &store_;
     WetterData->Events = this;
     WetterData->ShortReplyEvents = quietPump_.get();
     WetterData->AutoSaveSetting = [this] { return AutoSaveMenuItem->isChecked(); };
@@ -460,17 +461,15 @@ void TMainForm::FormDestroy()
     // would overwrite what the running copy stores when it ends.
     if (!anotherCopy_) {
         SaveSettings();
-        if (WetterData)
-            TellAboutArchive(ArchiveSaveText(WetterData->SaveArchive()));
+        TellAboutArchive(ArchiveSaveText(store_.SaveArchive()));
     }
-    if (WetterData) {
-        WetterData->Events = nullptr;
-        WetterData->ShortReplyEvents = nullptr;
-        WetterData->AutoSaveSetting = nullptr;
-        WetterData->FiledListeners.clear();
-    }
-    delete WetterData;
-    WetterData = nullptr;
+    // The store outlives the window: nothing of the window stays in it.
+    store_.Events = nullptr;
+    store_.ShortReplyEvents = nullptr;
+    store_.AutoSaveSetting = nullptr;
+    store_.FiledListeners.clear();
+    if (WetterData == &store_)
+        WetterData = nullptr;
     lock_.reset();
 }
 

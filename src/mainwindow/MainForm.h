@@ -133,7 +133,10 @@ class TMainForm : public QMainWindow, public StatusBarSink, public EventPump
     Q_OBJECT
 
 public:
-    explicit TMainForm(const MainFormOptions& options = {}, QWidget* parent = nullptr);
+    // The store is the caller's (the composition root's): the window loads
+    // the archive into it, drives it while it lives and saves the archive at
+    // its end; the store outlives the window.
+    explicit TMainForm(TWetterData& store, const MainFormOptions& options = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // --- public methods
@@ -347,6 +350,7 @@ private:
     void CreateObservationMenuItems();
     void UpdateObservationCaptions();
 
+    TWetterData& store_;
     MainFormOptions options_;
     std::unique_ptr<QLockFile> lock_;
     QPointer<THelpWindow> helpWindow_;     // the help inside the program, made when first needed

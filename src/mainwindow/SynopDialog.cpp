@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFullSetting = QStringLiteral("SynopFullDecoding");
+// Whether the dialog shows the full decoding: "1" or "0".
+const StoredSetting<QString> kFullSetting{kSettingsKey, "SynopFullDecoding"};
 } // namespace
 
 TSynopDialog::TSynopDialog(QWidget* parent) : QDialog(parent)
@@ -59,13 +60,10 @@ TSynopDialog::TSynopDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
     resize(720, 560);
 
-    QString stored;
-    ReadRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kFullSetting, stored);
-    ShowFull(stored == QLatin1String("1"));
+    ShowFull(kFullSetting.Read() == QLatin1String("1"));
     connect(FullSwitch, &QCheckBox::toggled, this, [this](bool full) {
         ShowFull(full);
-        WriteRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kFullSetting,
-                      full ? QStringLiteral("1") : QStringLiteral("0"));
+        kFullSetting.Write(full ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 

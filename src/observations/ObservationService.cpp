@@ -12,12 +12,13 @@
 #include <QTimer>
 
 namespace {
-const QString kLiveGpxSetting = QStringLiteral("LiveGpxFolder");
+// The folder the live GPX file is kept in; none: no live file.
+const StoredSetting<QString> kLiveGpxSetting{kSettingsKey, "LiveGpxFolder"};
 } // namespace
 
 ObservationService::ObservationService(TSynop* texts, QObject* parent) : QObject(parent), texts_(texts)
 {
-    ReadRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting, liveFolder_);
+    liveFolder_ = kLiveGpxSetting.Read();
     ageTimer_.setInterval(kAgeCheckMs);
     connect(&ageTimer_, &QTimer::timeout, this, &ObservationService::CheckLiveGpxAge);
     ageTimer_.start();
@@ -71,9 +72,9 @@ bool ObservationService::SetLiveGpxFolder(const QString& folder)
 {
     liveFolder_ = folder;
     if (folder.isEmpty())
-        DeleteRegValue(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting);
+        kLiveGpxSetting.Remove();
     else
-        WriteRegKeySZ(RegRoot::CurrentUser, QLatin1String(kSettingsKey), kLiveGpxSetting, folder);
+        kLiveGpxSetting.Write(folder);
     lastWriteFailed_ = false;
     return folder.isEmpty() || WriteLiveGpx();
 }

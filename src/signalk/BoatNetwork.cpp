@@ -13,36 +13,53 @@ namespace signalk {
 
 namespace {
 
-const QString kKey = QString::fromLatin1(kSettingsKey);
+// The boat network's settings, each declared here once. They keep the
+// texts they always had: switches "1"/"0", numbers in decimal, the time
+// the position was entered in ISO form, UTC.
+using Text = StoredSetting<QString>;
+const Text kSignalKOn{kSettingsKey, "SignalKOn"};
+const Text kSignalKHost{kSettingsKey, "SignalKHost"};
+const Text kSignalKPort{kSettingsKey, "SignalKPort"};
+const Text kGpsdOn{kSettingsKey, "GpsdOn"};
+const Text kGpsdHost{kSettingsKey, "GpsdHost"};
+const Text kGpsdPort{kSettingsKey, "GpsdPort"};
+const Text kNmeaOn{kSettingsKey, "NmeaOn"};
+const Text kNmeaHost{kSettingsKey, "NmeaHost"};
+const Text kNmeaPort{kSettingsKey, "NmeaPort"};
+const Text kNmeaSerial{kSettingsKey, "NmeaSerial"};
+const Text kNmeaDevice{kSettingsKey, "NmeaDevice"};
+const Text kNmeaBaud{kSettingsKey, "NmeaBaud"};
+const Text kAreasFollow{kSettingsKey, "AreasFollowPosition"};
+const Text kAreasWithinNm{kSettingsKey, "AreasWithinNm"};
+const Text kManualLatitude{kSettingsKey, "ManualLatitude"};
+const Text kManualLongitude{kSettingsKey, "ManualLongitude"};
+const Text kManualEnteredUtc{kSettingsKey, "ManualEnteredUtc"};
+// The notices sent to the server, kept across a restart of the link.
+const Text kSignalKNotices{kSettingsKey, "SignalKNotices"};
 
-QString Read(const char* name, const QString& fallback)
+QString Read(const Text& setting, const QString& fallback)
 {
-    QString value;
-    return ReadRegKeySZ(RegRoot::CurrentUser, kKey, QLatin1String(name), value) ? value : fallback;
+    const QString v = setting.Read();
+    return v.isEmpty() ? fallback : v;
 }
 
-void Write(const char* name, const QString& value)
+bool ReadBool(const Text& setting, bool fallback)
 {
-    WriteRegKeySZ(RegRoot::CurrentUser, kKey, QLatin1String(name), value);
-}
-
-bool ReadBool(const char* name, bool fallback)
-{
-    const QString v = Read(name, QString());
+    const QString v = setting.Read();
     return v.isEmpty() ? fallback : v == QLatin1String("1");
 }
 
-quint16 ReadPort(const char* name, quint16 fallback)
+quint16 ReadPort(const Text& setting, quint16 fallback)
 {
     bool ok = false;
-    const uint port = Read(name, QString()).toUInt(&ok);
+    const uint port = setting.Read().toUInt(&ok);
     return ok && port > 0 && port < 65536 ? quint16(port) : fallback;
 }
 
-double ReadDouble(const char* name, double fallback)
+double ReadDouble(const Text& setting, double fallback)
 {
     bool ok = false;
-    const double v = Read(name, QString()).toDouble(&ok);
+    const double v = setting.Read().toDouble(&ok);
     return ok ? v : fallback;
 }
 
@@ -51,28 +68,28 @@ double ReadDouble(const char* name, double fallback)
 BoatNetworkSettings BoatNetworkSettings::Load()
 {
     BoatNetworkSettings s;
-    s.SignalKOn = ReadBool("SignalKOn", s.SignalKOn);
-    s.SignalKHost = Read("SignalKHost", s.SignalKHost);
-    s.SignalKPort = ReadPort("SignalKPort", s.SignalKPort);
-    s.GpsdOn = ReadBool("GpsdOn", s.GpsdOn);
-    s.GpsdHost = Read("GpsdHost", s.GpsdHost);
-    s.GpsdPort = ReadPort("GpsdPort", s.GpsdPort);
-    s.NmeaOn = ReadBool("NmeaOn", s.NmeaOn);
-    s.NmeaHost = Read("NmeaHost", s.NmeaHost);
-    s.NmeaPort = ReadPort("NmeaPort", s.NmeaPort);
-    s.NmeaSerial = ReadBool("NmeaSerial", s.NmeaSerial);
-    s.NmeaDevice = Read("NmeaDevice", s.NmeaDevice);
-    const double baud = ReadDouble("NmeaBaud", s.NmeaBaud);
+    s.SignalKOn = ReadBool(kSignalKOn, s.SignalKOn);
+    s.SignalKHost = Read(kSignalKHost, s.SignalKHost);
+    s.SignalKPort = ReadPort(kSignalKPort, s.SignalKPort);
+    s.GpsdOn = ReadBool(kGpsdOn, s.GpsdOn);
+    s.GpsdHost = Read(kGpsdHost, s.GpsdHost);
+    s.GpsdPort = ReadPort(kGpsdPort, s.GpsdPort);
+    s.NmeaOn = ReadBool(kNmeaOn, s.NmeaOn);
+    s.NmeaHost = Read(kNmeaHost, s.NmeaHost);
+    s.NmeaPort = ReadPort(kNmeaPort, s.NmeaPort);
+    s.NmeaSerial = ReadBool(kNmeaSerial, s.NmeaSerial);
+    s.NmeaDevice = Read(kNmeaDevice, s.NmeaDevice);
+    const double baud = ReadDouble(kNmeaBaud, s.NmeaBaud);
     s.NmeaBaud = baud >= 300 && baud <= 921600 ? qint32(baud) : s.NmeaBaud;
-    s.AreasFollow = ReadBool("AreasFollowPosition", s.AreasFollow);
-    const double nm = ReadDouble("AreasWithinNm", s.AreasWithinNm);
+    s.AreasFollow = ReadBool(kAreasFollow, s.AreasFollow);
+    const double nm = ReadDouble(kAreasWithinNm, s.AreasWithinNm);
     s.AreasWithinNm = nm > 0 && nm <= 1000 ? nm : s.AreasWithinNm;
-    const double lat = ReadDouble("ManualLatitude", 1000), lon = ReadDouble("ManualLongitude", 1000);
+    const double lat = ReadDouble(kManualLatitude, 1000), lon = ReadDouble(kManualLongitude, 1000);
     if (position::ValidLatLon(lat, lon)) {
         s.ManualSet = true;
         s.ManualLatitude = lat;
         s.ManualLongitude = lon;
-        s.ManualEnteredUtc = QDateTime::fromString(Read("ManualEnteredUtc", QString()), Qt::ISODate);
+        s.ManualEnteredUtc = QDateTime::fromString(kManualEnteredUtc.Read(), Qt::ISODate);
     }
     return s;
 }
@@ -80,28 +97,28 @@ BoatNetworkSettings BoatNetworkSettings::Load()
 void BoatNetworkSettings::Save() const
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    Write("SignalKOn", flag(SignalKOn));
-    Write("SignalKHost", SignalKHost);
-    Write("SignalKPort", QString::number(SignalKPort));
-    Write("GpsdOn", flag(GpsdOn));
-    Write("GpsdHost", GpsdHost);
-    Write("GpsdPort", QString::number(GpsdPort));
-    Write("NmeaOn", flag(NmeaOn));
-    Write("NmeaHost", NmeaHost);
-    Write("NmeaPort", QString::number(NmeaPort));
-    Write("NmeaSerial", flag(NmeaSerial));
-    Write("NmeaDevice", NmeaDevice);
-    Write("NmeaBaud", QString::number(NmeaBaud));
-    Write("AreasFollowPosition", flag(AreasFollow));
-    Write("AreasWithinNm", QString::number(AreasWithinNm));
+    kSignalKOn.Write(flag(SignalKOn));
+    kSignalKHost.Write(SignalKHost);
+    kSignalKPort.Write(QString::number(SignalKPort));
+    kGpsdOn.Write(flag(GpsdOn));
+    kGpsdHost.Write(GpsdHost);
+    kGpsdPort.Write(QString::number(GpsdPort));
+    kNmeaOn.Write(flag(NmeaOn));
+    kNmeaHost.Write(NmeaHost);
+    kNmeaPort.Write(QString::number(NmeaPort));
+    kNmeaSerial.Write(flag(NmeaSerial));
+    kNmeaDevice.Write(NmeaDevice);
+    kNmeaBaud.Write(QString::number(NmeaBaud));
+    kAreasFollow.Write(flag(AreasFollow));
+    kAreasWithinNm.Write(QString::number(AreasWithinNm));
     if (ManualSet) {
-        Write("ManualLatitude", QString::number(ManualLatitude, 'f', 6));
-        Write("ManualLongitude", QString::number(ManualLongitude, 'f', 6));
-        Write("ManualEnteredUtc", ManualEnteredUtc.toUTC().toString(Qt::ISODate));
+        kManualLatitude.Write(QString::number(ManualLatitude, 'f', 6));
+        kManualLongitude.Write(QString::number(ManualLongitude, 'f', 6));
+        kManualEnteredUtc.Write(ManualEnteredUtc.toUTC().toString(Qt::ISODate));
     } else {
-        DeleteRegValue(RegRoot::CurrentUser, kKey, QStringLiteral("ManualLatitude"));
-        DeleteRegValue(RegRoot::CurrentUser, kKey, QStringLiteral("ManualLongitude"));
-        DeleteRegValue(RegRoot::CurrentUser, kKey, QStringLiteral("ManualEnteredUtc"));
+        kManualLatitude.Remove();
+        kManualLongitude.Remove();
+        kManualEnteredUtc.Remove();
     }
 }
 
@@ -138,7 +155,7 @@ void BoatNetwork::Apply(const BoatNetworkSettings& s)
             kept = link_->Sent();
             link_.reset();
         } else {
-            kept = NoticesKept(Read("SignalKNotices", QString()).toUtf8());
+            kept = NoticesKept(kSignalKNotices.Read().toUtf8());
         }
         LinkOptions options;
         options.Host = s.SignalKHost;
@@ -150,7 +167,7 @@ void BoatNetwork::Apply(const BoatNetworkSettings& s)
         connect(link_.get(), &SignalKLink::AcknowledgedRemotely, &board_,
                 &warnings::WarningBoard::Acknowledge);
         connect(link_.get(), &SignalKLink::NoticesChanged, this,
-                [this] { Write("SignalKNotices", QString::fromUtf8(NoticesToKeep(link_->Sent()))); });
+                [this] { kSignalKNotices.Write(QString::fromUtf8(NoticesToKeep(link_->Sent()))); });
         BoardChanged();
         ShipsChanged();
         if (s.SignalKOn)

@@ -12,36 +12,35 @@
 namespace signalk {
 
 namespace {
-const QString kClientId = QStringLiteral("SignalKClientId");
-const QString kPendingHref = QStringLiteral("SignalKAccessRequest");
+// The id this program asks the server for access under, and the address
+// of an access request the server has not answered yet.
+const StoredSetting<QString> kClientIdSetting{kSettingsKey, "SignalKClientId"};
+const StoredSetting<QString> kPendingHrefSetting{kSettingsKey, "SignalKAccessRequest"};
 } // namespace
 
 StoredCredentials::StoredCredentials(QString tokenFile) : tokenFile_(std::move(tokenFile)) {}
 
 QString StoredCredentials::ClientId()
 {
-    QString id;
-    if (ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kClientId, id) &&
-        !QUuid::fromString(id).isNull())
+    QString id = kClientIdSetting.Read();
+    if (!id.isEmpty() && !QUuid::fromString(id).isNull())
         return id;
     id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kClientId, id);
+    kClientIdSetting.Write(id);
     return id;
 }
 
 QString StoredCredentials::PendingHref() const
 {
-    QString href;
-    ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kPendingHref, href);
-    return href;
+    return kPendingHrefSetting.Read();
 }
 
 void StoredCredentials::SetPendingHref(const QString& href)
 {
     if (href.isEmpty())
-        DeleteRegValue(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kPendingHref);
+        kPendingHrefSetting.Remove();
     else
-        WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kPendingHref, href);
+        kPendingHrefSetting.Write(href);
 }
 
 QByteArray StoredCredentials::Token() const

@@ -18,8 +18,9 @@ QString Translate(const QString& key)
 }
 
 namespace {
-const QString kCurrentLanguage = QStringLiteral("CurrentLanguage");
-}
+// The language file chosen, by its file name ("English.trf").
+const StoredSetting<QString> kLanguageSetting{kLocalesKey, "CurrentLanguage"};
+} // namespace
 
 TLocalize::TLocalize(const QString& folder)
 {
@@ -111,21 +112,20 @@ QString TLocalize::ReadCurrentLanguage()
 {
     // Told once the language is loaded, in it.
     settingsNotWritable_ = !RegStoreWritable();
-    if (!RegValueExists(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage)) {
+    // A value stored empty counts as a choice made (of no file).
+    if (!RegValueExists(RegRoot::CurrentUser, QString::fromLatin1(kLanguageSetting.Key),
+                        QString::fromLatin1(kLanguageSetting.Name))) {
         const QString fallback = DefaultLanguageFile(SystemLanguageId());
-        if (!WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage,
-                           fallback))
+        if (!kLanguageSetting.Write(fallback))
             return fallback; // cannot be stored; still the right language for this run
     }
-    QString value;
-    ReadRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage, value);
-    return value;
+    return kLanguageSetting.Read();
 }
 
 void TLocalize::WriteCurrentLanguage(const QString& fileName)
 {
     // Told by the LoadLanguage that follows, in the new language.
-    if (!WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kLocalesKey), kCurrentLanguage, fileName))
+    if (!kLanguageSetting.Write(fileName))
         settingsNotWritable_ = true;
 }
 

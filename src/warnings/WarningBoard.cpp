@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "store/MessageTypes.h"
 #include "store/WetterData.h"
+#include "warnings/WarningSettings.h"
 
 #include <algorithm>
 
@@ -21,11 +22,13 @@ constexpr qint64 kSlotLeadSeconds = 30 * 60;
 constexpr int kKeptBulletinAcks = 64;
 constexpr int kKeptBulletins = 200;
 
-const QString kAreasValue = QStringLiteral("WarningAreas");
-const QString kAcksValue = QStringLiteral("WarningAcks");
-const QString kBulletinAcksValue = QStringLiteral("WarningBulletinAcks");
-const QString kStaleAckValue = QStringLiteral("WarningUnknownAck");
-const QString kRepeatValue = QStringLiteral("WarningRepeatMinutes");
+// The board's settings, each declared here once (the areas in
+// WarningSettings.h, for the briefing reads them too). Acknowledgements are
+// "AREA=rank@issue;..." and the ids of acknowledged bulletins ";"-joined.
+const StoredSetting<QString> kAcksSetting{kSettingsKey, "WarningAcks"};
+const StoredSetting<QString> kBulletinAcksSetting{kSettingsKey, "WarningBulletinAcks"};
+const StoredSetting<QString> kStaleAckSetting{kSettingsKey, "WarningUnknownAck"};
+const StoredSetting<int> kRepeatSetting{kSettingsKey, "WarningRepeatMinutes", 0};
 // Stored for a choice of no area at all (an empty value reads as missing).
 const QString kNoArea = QStringLiteral("-");
 
@@ -616,7 +619,7 @@ void WarningBoard::SetMyAreas(const QSet<QByteArray>& ids)
     QList<QByteArray> sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end());
     const QString value = sorted.isEmpty() ? kNoArea : QString::fromLatin1(sorted.join(','));
-    WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kAreasValue, value);
+    kMyAreasSetting.Write(value);
     Publish();
 }
 
@@ -624,15 +627,14 @@ void WarningBoard::ForgetMyAreas()
 {
     picked_ = false;
     mine_.clear();
-    DeleteRegValue(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kAreasValue);
+    kMyAreasSetting.Remove();
     Publish();
 }
 
 void WarningBoard::SetRepeatMinutes(int minutes)
 {
     repeatMinutes_ = std::clamp(minutes, 1, 24 * 60);
-    WriteRegKeySZ(RegRoot::CurrentUser, QString::fromLatin1(kSettingsKey), kRepeatValue,
-                  QString::number(repeatMinutes_));
+    kRepeatSetting.Write(repeatMinutes_);
     emit Changed();
 }
 
@@ -651,59 +653,50 @@ void WarningBoard::Publish(bool mayRing)
 
 void WarningBoard::LoadSettings()
 {
-    const QString key = QString::fromLatin1(kSettingsKey);
-    QString value;
-    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kAreasValue, value)) {
+    if (kMyAreasSetting.IsStored()) {
         picked_ = true;
+        const QString value = kMyAreasSetting.Read();
         if (value != kNoArea) {
             for (const QByteArray& id : value.toLatin1().split(','))
                 if (!id.isEmpty())
                     mine_.insert(id);
         }
     }
-    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kAcksValue, value)) {
-        // "AREA=rank@issue"; "AREA=rank" from before issues were kept.
-        for (const QByteArray& item : value.toLatin1().split(';')) {
-            const qsizetype eq = item.indexOf('=');
-            const qsizetype at = item.indexOf('@', eq + 1);
-            bool ok = false;
-            const int rank = eq > 0 ? item.mid(eq + 1, at < 0 ? -1 : at - eq - 1).toInt(&ok) : 0;
-            if (ok)
-                ackedAreas_.insert(item.left(eq), {rank, at < 0 ? QByteArray() : item.mid(at + 1)});
-        }
-    }
-    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kBulletinAcksValue, value)) {
-        for (const QByteArray& item : value.toLatin1().split(';'))
-            if (!item.isEmpty())
-                ackedBulletins_.append(item);
-    }
-    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kStaleAckValue, value))
-        ackedStale_ = value.toLatin1();
-    if (ReadRegKeySZ(RegRoot::CurrentUser, key, kRepeatValue, value)) {
+    // "AREA=rank@issue"; "AREA=rank" from before issues were kept.
+    for (const QByteArray& item : kAcksSetting.Read().toLatin1().split(';')) {
+        const qsizetype eq = item.indexOf('=');
+        const qsizetype at = item.indexOf('@', eq + 1);
         bool ok = false;
-        const int minutes = value.toInt(&ok);
-        if (ok && minutes > 0)
-            repeatMinutes_ = std::min(minutes, 24 * 60);
+        const int rank = eq > 0 ? item.mid(eq + 1, at < 0 ? -1 : at - eq - 1).toInt(&ok) : 0;
+        if (ok)
+            ackedAreas_.insert(item.left(eq), {rank, at < 0 ? QByteArray() : item.mid(at + 1)});
     }
+    for (const QByteArray& item : kBulletinAcksSetting.Read().toLatin1().split(';'))
+        if (!item.isEmpty())
+            ackedBulletins_.append(item);
+    if (kStaleAckSetting.IsStored())
+        ackedStale_ = kStaleAckSetting.Read().toLatin1();
+    const int minutes = kRepeatSetting.Read();
+    if (minutes > 0)
+        repeatMinutes_ = std::min(minutes, 24 * 60);
 }
 
 void WarningBoard::SaveAcks() const
 {
-    const QString key = QString::fromLatin1(kSettingsKey);
     QList<QByteArray> items;
     for (auto it = ackedAreas_.cbegin(); it != ackedAreas_.cend(); ++it)
         items.append(it.key() + '=' + QByteArray::number(it->Rank) +
                      (it->Issue.isEmpty() ? QByteArray() : '@' + it->Issue));
     std::sort(items.begin(), items.end());
-    auto write = [&](const QString& name, const QByteArray& text) {
+    auto write = [](const StoredSetting<QString>& setting, const QByteArray& text) {
         if (text.isEmpty())
-            DeleteRegValue(RegRoot::CurrentUser, key, name);
+            setting.Remove();
         else
-            WriteRegKeySZ(RegRoot::CurrentUser, key, name, QString::fromLatin1(text));
+            setting.Write(QString::fromLatin1(text));
     };
-    write(kAcksValue, items.join(';'));
-    write(kBulletinAcksValue, ackedBulletins_.join(';'));
-    write(kStaleAckValue, ackedStale_);
+    write(kAcksSetting, items.join(';'));
+    write(kBulletinAcksSetting, ackedBulletins_.join(';'));
+    write(kStaleAckSetting, ackedStale_);
 }
 
 } // namespace warnings

@@ -27,6 +27,7 @@ TEST_F(CompositionTest, BuildsTheWholeProgramWiresEveryListenerAndTakesItDownInO
     {
         Composition composition(options);
         EXPECT_EQ(MainForm, &composition.MainWindow());
+        EXPECT_EQ(WetterData, &composition.Store()); // the window drives the root's store
         QSignalSpy history(&composition.History(), &THistory::Changed);
         composition.OpenEveryWindow();
         composition.MainWindow().TickerTimerTimer(); // the receiver arrives: its memory is read

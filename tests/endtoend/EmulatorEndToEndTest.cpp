@@ -62,7 +62,8 @@ TEST(EmulatorEndToEnd, ReadOutHeadingNewMessageAndReceptionTest)
     MainFormOptions options;
     options.ProgramFolder = program.Path();
     options.PollIntervalMs = 24 * 3600 * 1000; // ticks come from the test
-    auto form = std::make_unique<TMainForm>(options);
+    TWetterData store;
+    auto form = std::make_unique<TMainForm>(store, options);
     MainForm = form.get();
 
     // Plugged in: the whole memory arrives.

@@ -429,7 +429,8 @@ TEST_F(MainWindowHistoryCommand, MenuItemAndToolButtonOpenTheHistory)
     options.ProgramFolder = program.Path();
     options.PollIntervalMs = 24 * 3600 * 1000;
     options.ShowHistory = [&opened] { ++opened; };
-    form = std::make_unique<TMainForm>(options);
+    store = std::make_unique<TWetterData>();
+    form = std::make_unique<TMainForm>(*store, options);
     MainForm = form.get();
     ASSERT_TRUE(form->HistoryMenuItem->isVisible());
     EXPECT_EQ(form->HistoryMenuItem->text(), QStringLiteral("&History..."));

@@ -62,7 +62,9 @@ protected:
                 observations->AddBulletin(filed.Lines, filed.ReceivedUtc);
             });
         }
-        form = std::make_unique<TMainForm>(options);
+        form.reset();
+        store = std::make_unique<TWetterData>(); // a restart starts from an empty store
+        form = std::make_unique<TMainForm>(*store, options);
         MainForm = form.get();
         return *form;
     }
@@ -109,6 +111,7 @@ protected:
     TempFolder program;
     VirtualClock clock;
     std::unique_ptr<SimulatedReceiver> receiver;
+    std::unique_ptr<TWetterData> store; // outlives the window, as in the program
     std::unique_ptr<TMainForm> form;
     QList<MessageBoxRequest> boxes;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;

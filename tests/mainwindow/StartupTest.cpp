@@ -227,6 +227,24 @@ TEST_F(StartupTest, WhatIsFiledReachesTheArchiveWithinAMinute)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// The window drives the store it is given and leaves it, with what it
+// holds, to its owner: nothing of the window stays hooked into it.
+TEST_F(StartupTest, TheStoreIsGivenAndOutlivesTheWindow)
+{
+    program.Write(QStringLiteral("Wetter.dat"), ArchiveRecord("FQEN51", "KEPT"));
+    TMainForm& f = Start();
+    EXPECT_EQ(WetterData, store.get());
+    EXPECT_EQ(store->Events, &f);
+    EXPECT_EQ(store->FilledSlotCount(5), 1);
+    form.reset();
+    EXPECT_EQ(WetterData, nullptr);
+    EXPECT_EQ(store->FilledSlotCount(5), 1);
+    EXPECT_EQ(store->Events, nullptr);
+    EXPECT_EQ(store->ShortReplyEvents, nullptr);
+    EXPECT_FALSE(store->AutoSaveSetting);
+    EXPECT_TRUE(store->FiledListeners.empty());
+}
+
 TEST_F(StartupTest, SavesBesideAnUnreadableArchiveKeepToOneFileAndSpeakOnce)
 {
     QDir().mkpath(program.FilePath(QStringLiteral("Wetter.dat")));

@@ -188,7 +188,8 @@ TEST_F(WarningsView, MainWindowHasTheCommandTheBannerAndTellsOfTheReceiver)
     options.ShowWarnings = [&opened] { ++opened; };
     options.Banner = banner.get();
     options.ReceiverAttached = [this](bool attached) { board->SetReceiverAttached(attached); };
-    form = std::make_unique<TMainForm>(options);
+    store = std::make_unique<TWetterData>();
+    form = std::make_unique<TMainForm>(*store, options);
     MainForm = form.get();
     EXPECT_EQ(banner->parentWidget()->parentWidget(), form.get()); // above the list, in the window
     ASSERT_TRUE(form->WarningsMenuItem->isVisible());
