@@ -155,6 +155,10 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     p.banner = new TAlarmBanner(p.board); // the main window takes it over
     p.banner->OnShow = [&p] { p.ShowWarnings(); };
     formOptions.Banner = p.banner;
+    formOptions.BulkFiling = [&p](bool on) {
+        if (p.warningsForm)
+            p.warningsForm->HoldRefills(on);
+    };
     if (!options.Demo) {
         formOptions.StartDemo = [this, &p] {
             demoWanted_ = true;

@@ -130,10 +130,17 @@ void TWarningsForm::CreateComponents()
 
 void TWarningsForm::BoardChanged()
 {
-    if (isVisible())
+    if (isVisible() && !held_)
         Refill();
     else
         outdated_ = true;
+}
+
+void TWarningsForm::HoldRefills(bool hold)
+{
+    held_ = hold;
+    if (!held_ && outdated_ && isVisible())
+        Refill();
 }
 
 void TWarningsForm::showEvent(QShowEvent* event)

@@ -373,6 +373,16 @@ TEST_F(WarningsView, HiddenWindowWaitsUntilShown)
     EXPECT_EQ(warningsForm->Fills(), fills + 1 + 1); // the repeat while shown
     warningsForm->show();
     EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus), QStringLiteral("Hurricane warning"));
+
+    // A memory filed in one go: one rebuild at its end, not one a bulletin.
+    const int before = warningsForm->Fills();
+    warningsForm->HoldRefills(true);
+    for (int hour = 16; hour < 20; ++hour)
+        Feed(Situation(Utc(7, hour), "STURM-Warnung"));
+    EXPECT_EQ(warningsForm->Fills(), before);
+    warningsForm->HoldRefills(false);
+    EXPECT_EQ(warningsForm->Fills(), before + 1);
+    EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus), QStringLiteral("Gale warning"));
 }
 
 // At its default size the Warnings window fits a 1280 x 1024 screen in every
