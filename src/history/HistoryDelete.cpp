@@ -34,8 +34,9 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
 
     QSqlQuery copies(db);
     copies.setForwardOnly(true);
-    copies.prepare(QStringLiteral("SELECT bulletin_id, raw FROM copies WHERE bulletin_id < ?"
-                                  " ORDER BY bulletin_id, id"));
+    copies.prepare(QStringLiteral("SELECT c.bulletin_id, c.raw, ifnull(b.type, -1) FROM copies c"
+                                  " LEFT JOIN bulletins b ON b.id = c.bulletin_id WHERE c.bulletin_id < ?"
+                                  " ORDER BY c.bulletin_id, c.id"));
     copies.addBindValue(upTo);
     if (!copies.exec())
         return Failed(copies, error);
@@ -44,12 +45,13 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
     unindex.prepare(
         QStringLiteral("INSERT INTO bulletin_text (bulletin_text, rowid, body) VALUES ('delete', ?, ?)"));
     qint64 current = -1;
+    int type = -1;
     QList<QByteArray> raws;
     auto forget = [&] {
         if (current < 0)
             return true;
         unindex.bindValue(0, current);
-        unindex.bindValue(1, SearchDocument(raws));
+        unindex.bindValue(1, SearchDocument(raws, type));
         return unindex.exec();
     };
     while (copies.next()) {
@@ -58,6 +60,7 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
             if (!forget())
                 return Failed(unindex, error);
             current = id;
+            type = copies.value(2).toInt();
             raws.clear();
         }
         raws.append(copies.value(1).toByteArray());
