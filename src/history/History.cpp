@@ -767,7 +767,7 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
         if (!s.indexText.exec())
             return failed(s.indexText);
         // The words new to the index join its vocabulary.
-        for (const QString& term : IndexTerms(FoldText(FromAnsi(b.Raw)))) {
+        for (const QString& term : IndexTerms(FoldAnsi(b.Raw))) {
             if (knownWords_.contains(term))
                 continue;
             s.addWord.bindValue(0, term);
@@ -828,6 +828,9 @@ bool THistory::StartDeleteOlderThan(const QDateTime& utc, std::function<void(qin
             QString name;
             QSqlDatabase db = OpenConnection(path, false, name);
             if (db.isOpen()) {
+                // As the program's own connection: a delete a power cut
+                // undoes loses nothing, and a commit waits for no disk.
+                ExecSql(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
                 job->removed = DeleteBulletinsBefore(
                     db, limit,
                     [this, job](qint64 done, qint64 total) {

@@ -7,7 +7,10 @@
 #include <QVariant>
 
 namespace {
-constexpr int kBulletinsPerStep = 500;
+// A step is one transaction: fewer, larger ones cost less (the search index
+// writes its changes once per step), progress is told more often.
+constexpr int kBulletinsPerStep = 5000;
+constexpr int kBulletinsPerProgress = 500;
 
 qint64 Failed(const QSqlQuery& q, QSqlError& error)
 {
@@ -17,7 +20,8 @@ qint64 Failed(const QSqlQuery& q, QSqlError& error)
 
 // One step: the oldest bulletins up to a step's worth. The number deleted,
 // -1 on failure.
-qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
+qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error,
+                  const std::function<void(qint64)>& forgotten)
 {
     QSqlQuery last(db);
     last.prepare(QStringLiteral("SELECT max(id), count(*) FROM (SELECT id FROM bulletins WHERE id < ?"
@@ -46,12 +50,15 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
         QStringLiteral("INSERT INTO bulletin_text (bulletin_text, rowid, body) VALUES ('delete', ?, ?)"));
     qint64 current = -1;
     int type = -1;
+    qint64 forgottenCount = 0;
     QList<QByteArray> raws;
     auto forget = [&] {
         if (current < 0)
             return true;
         unindex.bindValue(0, current);
         unindex.bindValue(1, SearchDocument(raws, type));
+        if (++forgottenCount % kBulletinsPerProgress == 0 && forgotten)
+            forgotten(forgottenCount);
         return unindex.exec();
     };
     while (copies.next()) {
@@ -105,7 +112,10 @@ qint64 DeleteBulletinsBefore(QSqlDatabase& db, qint64 limit,
     while (done < total && !(cancel && cancel->load())) {
         if (!ExecSql(db, QStringLiteral("BEGIN IMMEDIATE"), &error))
             return -1;
-        const qint64 step = DeleteStep(db, limit, error);
+        const qint64 step = DeleteStep(db, limit, error, [&](qint64 forgotten) {
+            if (progress)
+                progress(std::min(done + forgotten, total), total);
+        });
         if (step < 0 || !ExecSql(db, QStringLiteral("COMMIT"), &error)) {
             ExecSql(db, QStringLiteral("ROLLBACK"));
             return -1;

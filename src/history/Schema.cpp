@@ -2,7 +2,6 @@
 
 #include "history/Database.h"
 #include "history/Folding.h"
-#include "platform/Ansi.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -131,7 +130,7 @@ QString SearchDocument(const QList<QByteArray>& copies, int type)
             document += QStringLiteral("\n\uE000\n");
         else if (!document.isEmpty())
             document += u'\n';
-        document += FoldText(FromAnsi(copies[i]));
+        document += FoldAnsi(copies[i]);
     }
     return document;
 }
