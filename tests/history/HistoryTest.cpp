@@ -40,6 +40,8 @@ TEST_F(HistoryDb, SpellingVariantsFindTheSameBulletins)
 {
     Open();
     QStringList files = DemoFiles();
+    for (const char* ours : {"wodl45_stormy.txt", "fqen50_area.txt", "fqew57_point.txt"})
+        files += QStringLiteral(NIMBOLO_TEST_DATA "/bulletins/") + QLatin1String(ours);
     if (!CorpusFolder().isEmpty())
         files += QDir(CorpusFolder()).entryList({QStringLiteral("*.txt")}, QDir::Files);
     for (QString& f : files) {
@@ -54,9 +56,15 @@ TEST_F(HistoryDb, SpellingVariantsFindTheSameBulletins)
     EXPECT_TRUE(boeen.contains(QStringLiteral("FXDL40 EDZW 161000"))); // demo: "Böen" in Windows-1252
     EXPECT_EQ(Headings(Find(QStringLiteral("BOEEN"))), boeen);
     EXPECT_EQ(Headings(Find(QStringLiteral("boeen"))), boeen);
+    EXPECT_TRUE(boeen.contains(QStringLiteral("WODL45 DWHA 130300"))); // ours: "Boeen"
+    // "Südwest" in Windows-1252 in the demo, "Suedwest" in ours.
+    const QStringList south = Headings(Find(QStringLiteral("südwest")));
+    EXPECT_TRUE(south.contains(QStringLiteral("FXDL40 EDZW 161000")));
+    EXPECT_TRUE(south.contains(QStringLiteral("WODL45 DWHA 130300")));
+    EXPECT_EQ(Headings(Find(QStringLiteral("SUEDWEST"))), south);
 
     if (CorpusFolder().isEmpty())
-        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins"));
+        return; // the real ones add their spellings where present
     EXPECT_TRUE(boeen.contains(QStringLiteral("WODL45 DWHA 030300"))); // real: "Boeen"
     // "Südwest" in the ISO-8859-1 medium-range text, "Suedwest" in the warning.
     const QStringList suedwest = Headings(Find(QStringLiteral("südwest")));
