@@ -399,7 +399,7 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
 
     QBuffer json;
     json.open(QIODevice::WriteOnly);
-    THistoryExport toJson(json, ExportFormat::Json);
+    THistoryExport toJson(json, history::ExportFormat::Json);
     ASSERT_TRUE(toJson.Add(entries[0]) && toJson.Finish());
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json.data(), &error);
@@ -416,7 +416,7 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
 
     QBuffer csv;
     csv.open(QIODevice::WriteOnly);
-    THistoryExport toCsv(csv, ExportFormat::Csv);
+    THistoryExport toCsv(csv, history::ExportFormat::Csv);
     ASSERT_TRUE(toCsv.Add(entries[0]) && toCsv.Finish());
     const QString text = QString::fromUtf8(csv.data());
     EXPECT_TRUE(
@@ -429,7 +429,7 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
 
     QBuffer empty;
     empty.open(QIODevice::WriteOnly);
-    THistoryExport none(empty, ExportFormat::Json);
+    THistoryExport none(empty, history::ExportFormat::Json);
     ASSERT_TRUE(none.Finish());
     EXPECT_TRUE(QJsonDocument::fromJson(empty.data()).isArray());
 }
@@ -444,7 +444,7 @@ TEST(HistoryExportCsv, TextThatLooksLikeAFormulaStaysText)
     e.Ddhhmm = QStringLiteral("-71200");
     QBuffer csv;
     csv.open(QIODevice::WriteOnly);
-    THistoryExport out(csv, ExportFormat::Csv);
+    THistoryExport out(csv, history::ExportFormat::Csv);
     ASSERT_TRUE(out.Add(e) && out.Finish());
     const QByteArray row = csv.data().split('\n').value(1);
     EXPECT_TRUE(row.startsWith("7,\"'=HYPERLINK(\"\"x\"\")\",'+WODL,'@EDZ,'-71200,0,")) << row.constData();
