@@ -10,29 +10,16 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 const QString kTool = QStringLiteral(NIMBOLO_RUNTIME_DIR "/nimbolo-bulletin");
 
-struct ToolRun
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun RunTool(const QStringList& arguments, const QByteArray& input = QByteArray())
 {
-    QProcess process;
-    process.start(kTool, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProgram(kTool, arguments, input);
 }
 
 QJsonObject Json(const ToolRun& run)
