@@ -1,20 +1,24 @@
-// Resident memory of the whole program (main window included) after it read a
-// full receiver memory through the simulated receiver. Prints "rss_mb N".
+// Resident memory of the whole program, built by its composition root with
+// every window open and every listener installed (warnings board, history,
+// observations, chart feeds), after it read a full receiver memory through
+// the simulated receiver. Prints "rss_mb N".
+#include "app/Composition.h"
+#include "history/History.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
+#include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
-#include "synop/Synop.h"
 #include "translation/Localize.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 double ResidentMiB()
@@ -33,10 +37,21 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* sub : {"config", "runtime", "data"})
+        QDir().mkpath(home.path() + QLatin1Char('/') + QLatin1String(sub));
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SetRegistryFolderForTests(home.path() + QStringLiteral("/config"));
     QApplication app(argc, argv);
+
     QTemporaryDir program;
-    QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/English.trf"), program.filePath("English.trf"));
-    QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/English.srf"), program.filePath("English.srf"));
+    for (const char* file : {"English.trf", "English.srf"})
+        QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/") + QLatin1String(file),
+                    program.filePath(QLatin1String(file)));
     const QString folder = program.path() + QLatin1Char('/');
 
     VirtualClock clock;
@@ -58,19 +73,20 @@ int main(int argc, char** argv)
     SetUsbDriver(&sim);
     SetMessageBoxHook([](const MessageBoxRequest&) { return QMessageBox::Ok; });
     Localize = new TLocalize(folder);
-    Synop = new TSynop(folder);
 
-    MainFormOptions options;
-    options.ProgramFolder = folder;
-    options.PollIntervalMs = 24 * 3600 * 1000;
-    auto form = std::make_unique<TMainForm>(options);
-    MainForm = form.get();
-    form->show();
-    app.processEvents();
-    form->TickerTimerTimer(); // first seen: the whole memory is read
-    app.processEvents();
-    std::printf("rss_mb %.1f\n", ResidentMiB());
-    form.reset();
+    {
+        CompositionOptions options;
+        options.ProgramFolder = folder;
+        options.PollIntervalMs = 24 * 3600 * 1000; // ticks come from here
+        options.TellOnStandardError = [] { return true; };
+        Composition whole(options);
+        whole.OpenEveryWindow();
+        app.processEvents();
+        whole.MainWindow().TickerTimerTimer(); // first seen: the whole memory is read
+        whole.History().Flush();               // what the batch still holds
+        app.processEvents();
+        std::printf("rss_mb %.1f\n", ResidentMiB());
+    }
     SetUsbDriver(nullptr);
     SetClock(nullptr);
     return 0;

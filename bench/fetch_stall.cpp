@@ -2,8 +2,10 @@
 // its composition root, every window open and every listener installed) and
 // the simulated receiver paced at the line's rate: how long the event loop stalls
 // at most while the message is fetched (from the receiver's "1" to the filed
-// message), and how long that takes. Prints one line per run and the worst
-// and median figures.
+// message), and how long that takes; and what each piece of work the program
+// does for the filed message costs the interface thread, in wall and in CPU
+// time (on a loaded machine the wall time holds other programs' turns too).
+// Prints one line per run and the worst and median figures.
 #include "app/Composition.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
@@ -21,6 +23,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,11 +78,27 @@ private:
     quint8 lastCommand_ = 0;
 };
 
+qint64 ThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// One piece of work for a filed message: its worst wall and CPU time.
+struct Cost
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
 struct Run
 {
     double stallMs = 0;     // longest stall while fetching
     double tickStallMs = 0; // longest stall of the whole tick, short questions included
     double fetchMs = 0;     // "1" answered to message filed
+    double afterMs = 0;     // longest stall in the 50 ms after filing
+    double listenersWallMs = 0, listenersCpuMs = 0; // all listeners of the message together
 };
 
 // A bulletin of about the size of a long forecast.
@@ -125,6 +146,15 @@ int main(int argc, char** argv)
     options.TellOnStandardError = [] { return true; };
     qint64 filedNs = -1;
     options.ExtraFiledListeners.push_back([&](const FiledMessage&) { filedNs = timer.nsecsElapsed(); });
+    std::map<std::string, Cost> costs; // this run's, by name
+    options.MeasureWork = [&](const char* name, const std::function<void()>& work) {
+        const qint64 wall0 = timer.nsecsElapsed();
+        const qint64 cpu0 = ThreadCpuNs();
+        work();
+        Cost& cost = costs[name];
+        cost.wallMs += (timer.nsecsElapsed() - wall0) / 1e6;
+        cost.cpuMs += (ThreadCpuNs() - cpu0) / 1e6;
+    };
     Composition program(options);
     program.OpenEveryWindow();
     TMainForm& form = program.MainWindow();
@@ -132,8 +162,10 @@ int main(int argc, char** argv)
 
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     std::vector<Run> results;
+    std::map<std::string, Cost> worstCosts;
     for (int r = 0; r < runs; ++r) {
         receiver.ReceiveMessage(Bulletin(r));
+        costs.clear();
         watch.answeredNs = -1;
         filedNs = -1;
         // Every turn of the event loop, as a 1 ms timer sees it.
@@ -168,24 +200,47 @@ int main(int argc, char** argv)
             const qint64 b = std::min(to, filedNs);
             if (b > a)
                 run.stallMs = std::max(run.stallMs, (b - a) / 1e6);
+            if (to > filedNs)
+                run.afterMs = std::max(run.afterMs, (to - std::max(from, filedNs)) / 1e6);
         }
         run.fetchMs = (filedNs - watch.answeredNs) / 1e6;
-        std::printf("fetch_stall run=%d stall_ms=%.1f tick_stall_ms=%.1f one_to_filed_ms=%.1f\n", r,
-                    run.stallMs, run.tickStallMs, run.fetchMs);
+        std::string each;
+        for (const auto& [name, cost] : costs) {
+            if (name != "chart refresh") {
+                run.listenersWallMs += cost.wallMs;
+                run.listenersCpuMs += cost.cpuMs;
+            }
+            Cost& worst = worstCosts[name];
+            worst.wallMs = std::max(worst.wallMs, cost.wallMs);
+            worst.cpuMs = std::max(worst.cpuMs, cost.cpuMs);
+            char line[160];
+            std::snprintf(line, sizeof line, " [%s %.1f/%.1f]", name.c_str(), cost.wallMs, cost.cpuMs);
+            each += line;
+        }
+        std::printf("fetch_stall run=%d stall_ms=%.1f tick_stall_ms=%.1f one_to_filed_ms=%.1f "
+                    "after_filed_stall_ms=%.1f listeners_ms=%.1f/%.1f (wall/cpu)%s\n",
+                    r, run.stallMs, run.tickStallMs, run.fetchMs, run.afterMs, run.listenersWallMs,
+                    run.listenersCpuMs, each.c_str());
         results.push_back(run);
     }
     if (results.empty())
         return 1;
-    double worst = 0, worstTick = 0;
+    double worst = 0, worstTick = 0, worstAfter = 0, worstListenersWall = 0, worstListenersCpu = 0;
     std::vector<double> fetch;
     for (const Run& run : results) {
         worst = std::max(worst, run.stallMs);
         worstTick = std::max(worstTick, run.tickStallMs);
+        worstAfter = std::max(worstAfter, run.afterMs);
+        worstListenersWall = std::max(worstListenersWall, run.listenersWallMs);
+        worstListenersCpu = std::max(worstListenersCpu, run.listenersCpuMs);
         fetch.push_back(run.fetchMs);
     }
     std::sort(fetch.begin(), fetch.end());
-    std::printf("fetch_stall worst_stall_ms=%.1f worst_tick_stall_ms=%.1f median_one_to_filed_ms=%.1f\n",
-                worst, worstTick, fetch[fetch.size() / 2]);
+    std::printf("fetch_stall worst_stall_ms=%.1f worst_tick_stall_ms=%.1f median_one_to_filed_ms=%.1f "
+                "worst_after_filed_stall_ms=%.1f worst_listeners_ms=%.1f/%.1f (wall/cpu)\n",
+                worst, worstTick, fetch[fetch.size() / 2], worstAfter, worstListenersWall, worstListenersCpu);
+    for (const auto& [name, cost] : worstCosts)
+        std::printf("fetch_stall worst %s wall_ms=%.1f cpu_ms=%.1f\n", name.c_str(), cost.wallMs, cost.cpuMs);
     SetUsbDriver(nullptr);
     SetClock(nullptr);
     return 0;

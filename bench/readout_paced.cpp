@@ -1,22 +1,46 @@
 // Reads a full receiver memory (2,162,788 bytes at most) through the simulated
-// receiver paced at the line's own rate, in real time, and prints how long the
-// read-out took against the line's time for the bytes moved.
+// receiver paced at the line's own rate, in real time, into the whole program
+// as its composition root builds it (every window open, every listener
+// installed), and prints how long the read-out took against the line's time
+// for the bytes moved.
+#include "app/Composition.h"
+#include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
+#include "platform/Registry.h"
 #include "receiver/D2XXUnit.h"
 #include "receiver/simulator/SimulatedReceiver.h"
 #include "store/WetterData.h"
+#include "translation/Localize.h"
+#include "widgets/MessageBoxes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    DataFolder = dir.path() + QLatin1Char('/');
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* sub : {"config", "runtime", "data"})
+        QDir().mkpath(home.path() + QLatin1Char('/') + QLatin1String(sub));
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SetRegistryFolderForTests(home.path() + QStringLiteral("/config"));
+    QApplication app(argc, argv);
+
+    QTemporaryDir program;
+    for (const char* file : {"English.trf", "English.srf"})
+        QFile::copy(QStringLiteral(NIMBOLO_RUNTIME_DIR "/") + QLatin1String(file),
+                    program.filePath(QLatin1String(file)));
+    const QString folder = program.path() + QLatin1Char('/');
 
     SystemClock clock;
     SimulatedReceiver sim(clock);
@@ -35,15 +59,25 @@ int main(int argc, char** argv)
     sim.SetMessages(messages); // the receiver keeps what fits into 8192 pages
     SetClock(&clock);
     SetUsbDriver(&sim);
+    SetMessageBoxHook([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+    Localize = new TLocalize(folder);
     MemoryPagesInUse = 8192;
-    TWetterData store;
-    PlainStatusBar status;
 
     const qint64 imageBytes = std::min<qint64>(sim.MemoryImage().size(), kMemoryImageSize);
-    QElapsedTimer timer;
-    timer.start();
-    store.ReadDataNimbolo(status);
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    double seconds = 0;
+    {
+        CompositionOptions options;
+        options.ProgramFolder = folder;
+        options.PollIntervalMs = 24 * 3600 * 1000; // ticks come from here
+        options.TellOnStandardError = [] { return true; };
+        Composition whole(options);
+        whole.OpenEveryWindow();
+        app.processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        whole.MainWindow().TickerTimerTimer(); // first seen: the whole memory is read
+        seconds = timer.nsecsElapsed() / 1e9;
+    }
     // 460,800 baud, ten bits a byte.
     const double lineSeconds = static_cast<double>(imageBytes) * 10.0 / 460800.0;
     std::printf("readout_paced bytes=%lld seconds=%.3f line_seconds=%.3f ratio=%.4f\n",

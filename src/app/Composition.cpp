@@ -91,6 +91,15 @@ struct Composition::Parts
         }
         warningsForm->ShowAndRaise();
     }
+    // A listener as it is, or timed under its name when a benchmark asks.
+    FiledMessageListener Named(const char* name, FiledMessageListener listener) const
+    {
+        if (!options.MeasureWork)
+            return listener;
+        return [measure = options.MeasureWork, name, listener](const FiledMessage& filed) {
+            measure(name, [&] { listener(filed); });
+        };
+    }
     void LabelNotification()
     {
         desktop.SetActionLabels(WarnWord::T("Warnings.Acknowledge"), WarnWord::T("Warnings.Show"));
@@ -122,17 +131,18 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     if (p.coastlines->Available())
         p.observations->SetLandMask(p.coastlines.get());
     formOptions.Observations = p.observations.get();
-    formOptions.FiledListeners.push_back(
-        [&p](const FiledMessage& filed) { p.observations->AddBulletin(filed.Lines, filed.ReceivedUtc); });
+    formOptions.FiledListeners.push_back(p.Named("observations", [&p](const FiledMessage& filed) {
+        p.observations->AddBulletin(filed.Lines, filed.ReceivedUtc);
+    }));
 
     // The chart's point forecast: the newest the store filed. An open chart
     // redraws once after a run of filings (a read-out files hundreds).
     p.chartRefresh.setSingleShot(true);
     p.chartRefresh.setInterval(0);
-    formOptions.FiledListeners.push_back([&p](const FiledMessage& filed) {
+    formOptions.FiledListeners.push_back(p.Named("chart feed", [&p](const FiledMessage& filed) {
         p.newestForecast.Add(filed.Lines, filed.ReceivedUtc);
         p.chartRefresh.start();
-    });
+    }));
 
     // The history: every bulletin filed goes into "history.sqlite" beside
     // the archive; a file that cannot be used leaves it off for the run.
@@ -141,20 +151,25 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     const QString historyPath = ChooseDataFolder(programFolder) + QStringLiteral("history.sqlite");
     p.history = std::make_unique<THistory>();
     p.history->OpenInBackground(historyPath);
-    formOptions.FiledListeners.push_back(p.history->Listener());
+    formOptions.FiledListeners.push_back(p.Named("history", p.history->Listener()));
     formOptions.ShowHistory = [&p] { p.ShowHistory(); };
     formOptions.HistoryIcon = HistoryIcon();
 
     // The warnings board: every WODL45 and warning bulletin filed feeds it;
     // its banner sits in the main window, its notification on the desktop.
     WarnWord::SetDemo(options.Demo); // its alarms say "Demo"
-    formOptions.FiledListeners.push_back([&p](const FiledMessage& filed) { p.board.AddFiled(filed); });
+    formOptions.FiledListeners.push_back(
+        p.Named("board", [&p](const FiledMessage& filed) { p.board.AddFiled(filed); }));
     formOptions.ReceiverAttached = [&p](bool attached) { p.board.SetReceiverAttached(attached); };
     formOptions.ShowWarnings = [&p] { p.ShowWarnings(); };
     formOptions.WarningsIcon = WarningsIcon();
     p.banner = new TAlarmBanner(p.board); // the main window takes it over
     p.banner->OnShow = [&p] { p.ShowWarnings(); };
     formOptions.Banner = p.banner;
+    formOptions.BulkFiling = [&p](bool on) {
+        if (p.warningsForm)
+            p.warningsForm->HoldRefills(on);
+    };
     if (!options.Demo) {
         formOptions.StartDemo = [this, &p] {
             demoWanted_ = true;
@@ -190,7 +205,7 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
         if (p.briefing)
             p.briefing->Update();
     });
-    formOptions.FiledListeners.push_back(p.briefing->Listener());
+    formOptions.FiledListeners.push_back(p.Named("briefing", p.briefing->Listener()));
 
     for (const FiledMessageListener& listener : options.ExtraFiledListeners)
         formOptions.FiledListeners.push_back(listener);
@@ -208,8 +223,12 @@ Composition::Composition(const CompositionOptions& options) : parts_(std::make_u
     p.chartForm = std::make_unique<TChartForm>(chartSources);
     QObject::connect(&p.board, &warnings::WarningBoard::Changed, &p.chartRefresh,
                      qOverload<>(&QTimer::start));
-    QObject::connect(&p.chartRefresh, &QTimer::timeout, p.chartForm.get(), [chart = p.chartForm.get()] {
-        if (chart->isVisible())
+    QObject::connect(&p.chartRefresh, &QTimer::timeout, p.chartForm.get(), [&p, chart = p.chartForm.get()] {
+        if (!chart->isVisible())
+            return;
+        if (p.options.MeasureWork)
+            p.options.MeasureWork("chart refresh", [chart] { chart->Refresh(); });
+        else
             chart->Refresh();
     });
     // What the history has to say stands in the status bar, never in a box.

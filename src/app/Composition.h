@@ -27,6 +27,10 @@ struct CompositionOptions
     // Told of every message filed, after the program's own listeners (a
     // benchmark's stopwatch, a test's probe).
     std::vector<FiledMessageListener> ExtraFiledListeners;
+    // Runs each piece of work the program does for a filed message (each
+    // listener, the chart's redraw), by name, so a benchmark can time them.
+    // Unset: the work runs as it is.
+    std::function<void(const char* name, const std::function<void()>& work)> MeasureWork;
 };
 
 // The composition root: the one object that builds the program's parts and

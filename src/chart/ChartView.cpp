@@ -172,11 +172,17 @@ void ChartView::paintEvent(QPaintEvent*)
     options.selectedPlot = selected_;
     const QPoint origin = OriginPixel();
     if (scene_.layers.ships) {
+        // The picture of the step left last serves a step back (the
+        // point under the cursor stays, so it mostly still covers the view).
+        if (!Fits(plotCache_, origin)) {
+            std::swap(plotCache_, spareCache_);
+            if (!Fits(plotCache_, origin)) {
+                if (spareCache_.zoom == zoom_)
+                    std::swap(plotCache_, spareCache_); // the spare keeps another step's picture
+                FillPlotCache(origin);
+            }
+        }
         PlotCache& c = plotCache_;
-        if (!c.valid || c.zoom != zoom_ || c.selected != selected_ || c.ratio != devicePixelRatioF() ||
-            !SameMinute(c.now, scene_.nowUtc) || c.maxAge != scene_.maxAgeHours ||
-            c.warnings != scene_.layers.warnings || !c.world.contains(QRect(origin, size())))
-            FillPlotCache(origin);
         options.plotPicture = &c.image;
         options.plotPictureAt = c.world.topLeft() - origin;
         options.plotPictureLayout = &c.layout;
@@ -199,9 +205,17 @@ void ChartView::paintEvent(QPaintEvent*)
     }
 }
 
+bool ChartView::Fits(const PlotCache& c, const QPoint& origin) const
+{
+    return c.valid && c.zoom == zoom_ && c.selected == selected_ && c.ratio == devicePixelRatioF() &&
+           SameMinute(c.now, scene_.nowUtc) && c.maxAge == scene_.maxAgeHours &&
+           c.warnings == scene_.layers.warnings && c.world.contains(QRect(origin, size()));
+}
+
 void ChartView::SceneChanged()
 {
     plotCache_.valid = false;
+    spareCache_.valid = false;
     update();
 }
 

@@ -89,11 +89,13 @@ private:
         bool valid = false;
     };
     static constexpr int kPlotMargin = 128;
+    bool Fits(const PlotCache& cache, const QPoint& origin) const;
     void FillPlotCache(const QPoint& origin);
 
     ChartScene& scene_;
     LandTiles tiles_;
     PlotCache plotCache_;
+    PlotCache spareCache_; // the picture of the zoom step shown before
     int plotPictures_ = 0;
     int hidden_ = 0;
     int zoom_ = 8;

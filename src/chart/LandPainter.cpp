@@ -3,20 +3,26 @@
 #include "chart/ChartStyle.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
-QPointF Projected(const QPoint& p, double unitsPerDegree)
-{
-    return {Radians(p.x() / unitsPerDegree), MercatorY(p.y() / unitsPerDegree)};
-}
-
 QRectF ProjectedBox(const GeoBox& box)
 {
     return QRectF(QPointF(Radians(box.west), MercatorY(box.south)),
                   QPointF(Radians(box.east), MercatorY(box.north)));
+}
+
+// Points closer than this to the last one kept (in pixels) are left out of a picture.
+constexpr double kLeaveOut = 0.3;
+
+bool Near(const QPointF& a, const QPointF& b)
+{
+    return std::abs(a.x() - b.x()) < kLeaveOut && std::abs(a.y() - b.y()) < kLeaveOut;
 }
 } // namespace
 
@@ -27,36 +33,38 @@ LandPainter::LandPainter(std::shared_ptr<const LandData> land) : land_(land)
     for (const LandLayer& source : land->layers) {
         Layer layer{source.scale, ProjectedBox(source.BoxDegrees()), {}};
         const double u = source.unitsPerDegree;
-        // One path per cell: the rings of a cell are drawn together so holes stay holes.
+        // One cell's rings are drawn together so holes stay holes.
         for (const auto& [key, rings] : source.cells) {
             Q_UNUSED(key)
             Cell cell;
-            cell.fill.setFillRule(Qt::WindingFill);
+            size_t total = 0;
+            for (const int index : rings)
+                total += source.rings[size_t(index)].points.size();
+            cell.xy.reserve(2 * total);
+            cell.ends.reserve(rings.size());
+            cell.cut.reserve(total);
+            double west = HUGE_VAL, east = -HUGE_VAL, south = HUGE_VAL, north = -HUGE_VAL;
             for (const int index : rings) {
                 const LandRing& ring = source.rings[size_t(index)];
                 const size_t n = ring.points.size();
-                QPolygonF polygon;
-                polygon.reserve(qsizetype(n));
-                for (const QPoint& p : ring.points)
-                    polygon.append(Projected(p, u));
-                cell.fill.addPolygon(polygon);
-                cell.fill.closeSubpath();
-                // The coastline leaves out the edges the clipping made.
-                bool drawing = false;
                 for (size_t i = 0; i < n; ++i) {
-                    const QPoint& a = ring.points[i];
-                    const QPoint& b = ring.points[(i + 1) % n];
-                    if (source.IsCutEdge(a, b)) {
-                        drawing = false;
-                        continue;
-                    }
-                    if (!drawing)
-                        cell.coast.moveTo(polygon[qsizetype(i)]);
-                    cell.coast.lineTo(polygon[qsizetype((i + 1) % n)]);
-                    drawing = true;
+                    const QPoint& p = ring.points[i];
+                    const double x = Radians(p.x() / u);
+                    const double y = MercatorY(p.y() / u);
+                    west = std::min(west, x);
+                    east = std::max(east, x);
+                    south = std::min(south, y);
+                    north = std::max(north, y);
+                    cell.xy.push_back(float(x));
+                    cell.xy.push_back(float(y));
+                    // The coastline leaves out the edges the clipping made.
+                    cell.cut.push_back(source.IsCutEdge(p, ring.points[(i + 1) % n]));
                 }
+                cell.ends.push_back(quint32(cell.cut.size()));
             }
-            cell.bounds = cell.fill.boundingRect();
+            if (cell.ends.empty())
+                continue;
+            cell.bounds = QRectF(QPointF(west, south), QPointF(east, north));
             layer.cells.push_back(std::move(cell));
         }
         if (source.scale == LandScale::Detail10m || source.scale == LandScale::Overview50m)
@@ -83,7 +91,6 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     painter.fillRect(area, ChartStyle::Sea);
     if (layers_.empty())
         return;
-    const std::lock_guard<std::mutex> lock(painting_);
     const QPointF topLeft(frame.OriginX() + area.left() / frame.ScaleX(),
                           frame.OriginY() - area.top() / frame.ScaleY());
     const QPointF bottomRight(frame.OriginX() + area.right() / frame.ScaleX(),
@@ -93,10 +100,6 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(area, Qt::IntersectClip);
-    // Projected units to pixels: y grows north in the plane, south on screen.
-    painter.setTransform(QTransform(frame.ScaleX(), 0, 0, -frame.ScaleY(), -frame.OriginX() * frame.ScaleX(),
-                                    frame.OriginY() * frame.ScaleY()),
-                         true);
     const double pixelsPerDegree = frame.PixelsPerDegree();
     const Layer* detail = Find(DetailFor(pixelsPerDegree));
     if (!detail)
@@ -109,40 +112,87 @@ void LandPainter::Paint(QPainter& painter, const MapFrame& frame, const QRectF& 
     constexpr double kTurn = 2 * std::numbers::pi;
     const int firstTurn = int(std::floor((projectedArea.left() + kTurn / 2) / kTurn));
     const int lastTurn = int(std::floor((projectedArea.right() + kTurn / 2) / kTurn));
-    const QTransform base = painter.transform();
     for (int turn = std::max(firstTurn, -2); turn <= std::min(lastTurn, 2); ++turn) {
         const QRectF area = projectedArea.translated(-turn * kTurn, 0);
-        painter.setTransform(QTransform::fromTranslate(turn * kTurn, 0) * base);
+        const ToPixels toPixels{turn * kTurn, frame.OriginX(), frame.OriginY(), frame.ScaleX(),
+                                frame.ScaleY()};
         if (const Layer* world = Find(LandScale::World110m))
-            PaintLayer(painter, *world, area, detailBox);
+            PaintLayer(painter, *world, area, detailBox, toPixels);
         // Each finer layer covers its own box: sea first, so the coarser land
         // beneath never shows through a channel the finer one keeps open.
         if (detail && detailBox.intersects(area)) {
-            painter.fillRect(detailBox.intersected(area), ChartStyle::Sea);
-            PaintLayer(painter, *detail, area, homeBox);
+            painter.fillRect(toPixels(detailBox.intersected(area)), ChartStyle::Sea);
+            PaintLayer(painter, *detail, area, homeBox, toPixels);
         }
         if (home && homeBox.intersects(area)) {
-            painter.fillRect(homeBox.intersected(area), ChartStyle::Sea);
-            PaintLayer(painter, *home, area, QRectF());
+            painter.fillRect(toPixels(homeBox.intersected(area)), ChartStyle::Sea);
+            PaintLayer(painter, *home, area, QRectF(), toPixels);
         }
     }
     painter.restore();
 }
 
 void LandPainter::PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
-                             const QRectF& skipInside) const
+                             const QRectF& skipInside, const ToPixels& toPixels)
 {
-    QPen coast(ChartStyle::Coast, 0.8);
-    coast.setCosmetic(true);
-    std::vector<const Cell*> seen;
+    // The cells seen, in pixels: land as one path (the rings of neighbouring
+    // cells meet without a seam), the coastline as another.
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    QPainterPath coast;
+    QPolygonF ring;
     for (const Cell& cell : layer.cells) {
         if (!cell.bounds.intersects(projectedArea) || skipInside.contains(cell.bounds))
             continue;
-        seen.push_back(&cell);
-        painter.fillPath(cell.fill, ChartStyle::Land);
+        size_t begin = 0;
+        for (const quint32 end : cell.ends) {
+            const size_t n = end - begin;
+            ring.resize(qsizetype(n));
+            for (size_t i = 0; i < n; ++i)
+                ring[qsizetype(i)] = toPixels(cell.xy[2 * (begin + i)], cell.xy[2 * (begin + i) + 1]);
+            // Land: points a fraction of a pixel from the last kept are left
+            // out (an island smaller than that keeps all its points).
+            QPolygonF kept;
+            kept.reserve(qsizetype(n));
+            for (const QPointF& p : std::as_const(ring))
+                if (kept.isEmpty() || !Near(kept.last(), p))
+                    kept.append(p);
+            fill.addPolygon(kept.size() >= 3 ? kept : ring);
+            fill.closeSubpath();
+            // The coastline: runs of edges not made by clipping, each run's
+            // ends always kept.
+            bool drawing = false;
+            QPointF last;
+            for (size_t i = 0; i < n; ++i) {
+                if (cell.cut[begin + i]) {
+                    if (drawing && last != ring[qsizetype(i)])
+                        coast.lineTo(ring[qsizetype(i)]);
+                    drawing = false;
+                    continue;
+                }
+                const QPointF& a = ring[qsizetype(i)];
+                const QPointF& b = ring[qsizetype((i + 1) % n)];
+                if (!drawing) {
+                    coast.moveTo(a);
+                    last = a;
+                    drawing = true;
+                }
+                if (!Near(last, b)) {
+                    coast.lineTo(b);
+                    last = b;
+                }
+            }
+            if (drawing && last != ring[0] && !cell.cut[end - 1])
+                coast.lineTo(ring[0]);
+            begin = end;
+        }
     }
-    painter.setPen(coast);
+    if (fill.isEmpty())
+        return;
+    painter.fillPath(fill, ChartStyle::Land);
+    QPen pen(ChartStyle::Coast, 0.8);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    for (const Cell* cell : seen)
-        painter.drawPath(cell->coast);
+    painter.drawPath(coast);
 }

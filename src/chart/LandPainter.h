@@ -2,11 +2,9 @@
 
 #include "geo/LandData.h"
 
-#include <QPainterPath>
 #include <QRectF>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QPainter;
@@ -15,8 +13,11 @@ class QPainter;
 // is drawn outside the detailed box; inside it the overview layer, or the
 // detailed one once a degree spans more than a few dozen pixels, and in the
 // home waters the full resolution shore line once a degree spans more than
-// `kHomeFullFrom` pixels. Paths are kept per
-// cell in projected units (radians), so a picture asks only the cells it sees.
+// `kHomeFullFrom` pixels. The rings are kept per cell in projected units
+// (radians, as floats: a fraction of a pixel at the most detailed step), and
+// a picture builds its paths in pixels of only the cells it sees, leaving out
+// points closer than a fraction of a pixel to the last one kept. No path is
+// kept between pictures: the coastlines cost little more memory than the file.
 class LandPainter
 {
 public:
@@ -28,8 +29,7 @@ public:
     // The coastlines drawn (read only, so another thread may build its own painter of them).
     const std::shared_ptr<const LandData>& Data() const { return land_; }
     // Sea first, then land and coastline, of area (pixels of frame). Safe
-    // from any thread: one picture at a time is drawn (the window's tile
-    // worker and a printout on the interface thread take turns).
+    // from any thread, several at once (the painter is not changed).
     void Paint(QPainter& painter, const MapFrame& frame, const QRectF& area) const;
     // The detailed layer drawn at this scale (pixels per degree of longitude).
     static LandScale DetailFor(double pixelsPerDegree);
@@ -39,9 +39,20 @@ public:
 private:
     struct Cell
     {
-        QRectF bounds; // projected: x longitude, y Mercator northing
-        QPainterPath fill;
-        QPainterPath coast;
+        QRectF bounds;             // projected: x longitude, y Mercator northing
+        std::vector<float> xy;     // projected points, ring after ring
+        std::vector<quint32> ends; // per ring: the index past its last point
+        std::vector<bool> cut;     // per point: the edge to the next point of its ring was made by clipping
+    };
+    // Projected units to pixels, one copy of the world east or west shifted by whole turns.
+    struct ToPixels
+    {
+        double shift, x0, y0, sx, sy;
+        QPointF operator()(double x, double y) const { return {(x + shift - x0) * sx, (y0 - y) * sy}; }
+        QRectF operator()(const QRectF& r) const
+        {
+            return QRectF((*this)(r.left(), r.bottom()), (*this)(r.right(), r.top())).normalized();
+        }
     };
     struct Layer
     {
@@ -50,11 +61,10 @@ private:
         std::vector<Cell> cells;
     };
     const Layer* Find(LandScale scale) const;
-    void PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
-                    const QRectF& skipInside) const;
+    static void PaintLayer(QPainter& painter, const Layer& layer, const QRectF& projectedArea,
+                           const QRectF& skipInside, const ToPixels& toPixels);
 
     std::shared_ptr<const LandData> land_;
     std::vector<Layer> layers_;
     GeoBox detailBox_;
-    mutable std::mutex painting_; // the paths' lazily built parts are not for two threads at once
 };

@@ -8,6 +8,9 @@
 #include <QThreadPool>
 
 #include <atomic>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <numbers>
 
@@ -113,6 +116,13 @@ void LandTiles::Take(quint64 key, quint64 generation, QImage image)
     ++rendered_;
     const qsizetype cost = image.sizeInBytes();
     tiles_.insert(key, new QImage(std::move(image)), cost);
+#ifdef __GLIBC__
+    // Filling tiles of detailed coastlines needs tens of megabytes for a
+    // moment; when the last one is in, the worker gives them back to the
+    // system (the allocator would keep them for the process's life).
+    if (pending_.isEmpty() && pool_)
+        pool_->start([] { malloc_trim(0); });
+#endif
     if (ready_)
         ready_();
 }

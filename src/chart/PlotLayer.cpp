@@ -335,9 +335,19 @@ void PlotLayer::Paint(QPainter& painter, const PlotLayout& layout, const PlotMet
                       int selected) const
 {
     const double scale = m.radius / 4.5;
+    // On the screen each symbol is drawn once and then copied; paper and
+    // PDF get the drawing itself.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                        painter.worldTransform().type() <= QTransform::TxTranslate;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen trackPen(ChartStyle::Track, 1.2 * scale, Qt::DashLine);
+    if (raster) {
+        // A dashed line of one device pixel: the screen's fast line drawer
+        // takes it, where a wider one costs most of a redraw.
+        trackPen.setWidthF(1);
+        trackPen.setCosmetic(true);
+    }
     painter.setPen(trackPen);
     for (const QPolygonF& track : layout.tracks)
         painter.drawPolyline(track);
@@ -356,10 +366,6 @@ void PlotLayer::Paint(QPainter& painter, const PlotLayout& layout, const PlotMet
         }
     }
     // Oldest first, so the newest lies on top.
-    // On the screen each symbol is drawn once and then copied; paper and
-    // PDF get the drawing itself.
-    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
-                        painter.worldTransform().type() <= QTransform::TxTranslate;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     for (auto it = layout.placed.rbegin(); it != layout.placed.rend(); ++it) {
         if (!raster || it->index == selected) {

@@ -1,5 +1,9 @@
 #include "history/Folding.h"
 
+#include "platform/Ansi.h"
+
+#include <array>
+
 QString FoldText(const QString& text, QList<qsizetype>* origin)
 {
     QString folded;
@@ -55,5 +59,35 @@ QString FoldText(const QString& text, QList<qsizetype>* origin)
             put(QChar(c).toUpper(), i);
         }
     }
+    return folded;
+}
+
+QString FoldAnsi(const QByteArray& raw)
+{
+    struct Folded
+    {
+        std::array<char16_t, 2> chars{};
+        int size = 0;
+    };
+    static const std::array<Folded, 256> table = [] {
+        std::array<Folded, 256> t;
+        for (int b = 0; b < 256; ++b) {
+            const QString f = FoldText(QString(AnsiToChar(static_cast<unsigned char>(b))));
+            t[b].size = int(std::min<qsizetype>(f.size(), 2));
+            for (int i = 0; i < t[b].size; ++i)
+                t[b].chars[i] = f.at(i).unicode();
+        }
+        return t;
+    }();
+    QString folded(raw.size() * 2, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    char16_t* const start = out;
+    for (const char c : raw) {
+        const Folded& f = table[static_cast<unsigned char>(c)];
+        *out++ = f.chars[0];
+        if (f.size > 1)
+            *out++ = f.chars[1];
+    }
+    folded.resize(out - start);
     return folded;
 }

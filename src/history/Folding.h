@@ -11,3 +11,7 @@
 // in its place (blanks and colons included, any letter of the Unicode text)
 // so that a hit maps back to the text as it stands.
 QString FoldText(const QString& text, QList<qsizetype>* origin = nullptr);
+
+// FoldText(FromAnsi(raw)) straight from the bytes as received (every byte
+// of the code page folds on its own), for the index's texts.
+QString FoldAnsi(const QByteArray& raw);

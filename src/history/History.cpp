@@ -79,8 +79,10 @@ struct THistory::Statements
         countUpBulletin.prepare(
             QStringLiteral("UPDATE bulletins SET reception_count = reception_count + 1,"
                            " last_received_utc = max(last_received_utc, :t) WHERE id = :id"));
-        copyRaws.prepare(QStringLiteral("SELECT raw FROM copies WHERE bulletin_id = ? ORDER BY id LIMIT %1")
-                             .arg(kMaxIndexedCopies));
+        copyRaws.prepare(
+            QStringLiteral("SELECT c.raw, b.type FROM copies c JOIN bulletins b ON b.id = c.bulletin_id"
+                           " WHERE c.bulletin_id = ? ORDER BY c.id LIMIT %1")
+                .arg(kMaxIndexedCopies));
         insertCopy.prepare(
             QStringLiteral("INSERT INTO copies (bulletin_id, raw, hash, garbled, first_received_utc,"
                            " last_received_utc, source, reception_count)"
@@ -701,17 +703,20 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
     }
 
     QList<QByteArray> copies;
+    int type = b.Type;
     if (bulletinId >= 0) {
         // A contentless index forgets a text only when told the text itself.
         s.copyRaws.bindValue(0, bulletinId);
         if (!s.copyRaws.exec())
             return failed(s.copyRaws);
-        while (s.copyRaws.next())
+        while (s.copyRaws.next()) {
             copies.append(s.copyRaws.value(0).toByteArray());
+            type = s.copyRaws.value(1).toInt();
+        }
         s.copyRaws.finish();
         if (copies.size() < kMaxIndexedCopies) {
             s.unindexText.bindValue(0, bulletinId);
-            s.unindexText.bindValue(1, SearchDocument(copies));
+            s.unindexText.bindValue(1, SearchDocument(copies, type));
             if (!s.unindexText.exec())
                 return failed(s.unindexText);
         }
@@ -760,11 +765,11 @@ AddResult THistory::AddInTransaction(const IncomingBulletin& b)
     if (copies.size() < kMaxIndexedCopies) {
         copies.append(b.Raw);
         s.indexText.bindValue(0, bulletinId);
-        s.indexText.bindValue(1, SearchDocument(copies));
+        s.indexText.bindValue(1, SearchDocument(copies, type));
         if (!s.indexText.exec())
             return failed(s.indexText);
         // The words new to the index join its vocabulary.
-        for (const QString& term : IndexTerms(FoldText(FromAnsi(b.Raw)))) {
+        for (const QString& term : IndexTerms(FoldAnsi(b.Raw))) {
             if (knownWords_.contains(term))
                 continue;
             s.addWord.bindValue(0, term);
@@ -825,6 +830,9 @@ bool THistory::StartDeleteOlderThan(const QDateTime& utc, std::function<void(qin
             QString name;
             QSqlDatabase db = OpenConnection(path, false, name);
             if (db.isOpen()) {
+                // As the program's own connection: a delete a power cut
+                // undoes loses nothing, and a commit waits for no disk.
+                ExecSql(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
                 job->removed = DeleteBulletinsBefore(
                     db, limit,
                     [this, job](qint64 done, qint64 total) {

@@ -7,7 +7,10 @@
 #include <QVariant>
 
 namespace {
-constexpr int kBulletinsPerStep = 500;
+// A step is one transaction: fewer, larger ones cost less (the search index
+// writes its changes once per step), progress is told more often.
+constexpr int kBulletinsPerStep = 5000;
+constexpr int kBulletinsPerProgress = 500;
 
 qint64 Failed(const QSqlQuery& q, QSqlError& error)
 {
@@ -17,7 +20,8 @@ qint64 Failed(const QSqlQuery& q, QSqlError& error)
 
 // One step: the oldest bulletins up to a step's worth. The number deleted,
 // -1 on failure.
-qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
+qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error,
+                  const std::function<void(qint64)>& forgotten)
 {
     QSqlQuery last(db);
     last.prepare(QStringLiteral("SELECT max(id), count(*) FROM (SELECT id FROM bulletins WHERE id < ?"
@@ -34,8 +38,9 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
 
     QSqlQuery copies(db);
     copies.setForwardOnly(true);
-    copies.prepare(QStringLiteral("SELECT bulletin_id, raw FROM copies WHERE bulletin_id < ?"
-                                  " ORDER BY bulletin_id, id"));
+    copies.prepare(QStringLiteral("SELECT c.bulletin_id, c.raw, ifnull(b.type, -1) FROM copies c"
+                                  " LEFT JOIN bulletins b ON b.id = c.bulletin_id WHERE c.bulletin_id < ?"
+                                  " ORDER BY c.bulletin_id, c.id"));
     copies.addBindValue(upTo);
     if (!copies.exec())
         return Failed(copies, error);
@@ -44,12 +49,16 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
     unindex.prepare(
         QStringLiteral("INSERT INTO bulletin_text (bulletin_text, rowid, body) VALUES ('delete', ?, ?)"));
     qint64 current = -1;
+    int type = -1;
+    qint64 forgottenCount = 0;
     QList<QByteArray> raws;
     auto forget = [&] {
         if (current < 0)
             return true;
         unindex.bindValue(0, current);
-        unindex.bindValue(1, SearchDocument(raws));
+        unindex.bindValue(1, SearchDocument(raws, type));
+        if (++forgottenCount % kBulletinsPerProgress == 0 && forgotten)
+            forgotten(forgottenCount);
         return unindex.exec();
     };
     while (copies.next()) {
@@ -58,6 +67,7 @@ qint64 DeleteStep(QSqlDatabase& db, qint64 limit, QSqlError& error)
             if (!forget())
                 return Failed(unindex, error);
             current = id;
+            type = copies.value(2).toInt();
             raws.clear();
         }
         raws.append(copies.value(1).toByteArray());
@@ -102,7 +112,10 @@ qint64 DeleteBulletinsBefore(QSqlDatabase& db, qint64 limit,
     while (done < total && !(cancel && cancel->load())) {
         if (!ExecSql(db, QStringLiteral("BEGIN IMMEDIATE"), &error))
             return -1;
-        const qint64 step = DeleteStep(db, limit, error);
+        const qint64 step = DeleteStep(db, limit, error, [&](qint64 forgotten) {
+            if (progress)
+                progress(std::min(done + forgotten, total), total);
+        });
         if (step < 0 || !ExecSql(db, QStringLiteral("COMMIT"), &error)) {
             ExecSql(db, QStringLiteral("ROLLBACK"));
             return -1;

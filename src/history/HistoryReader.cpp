@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 bool IsWarningType(int type)
 {
     return MessageTypes::IsWarning(type);
@@ -79,6 +81,22 @@ Where WhereOf(const HistoryFilter& filter, const SearchQuery& query,
         }
     }
     const QString id = w.Match.isEmpty() ? QStringLiteral("b.id") : QStringLiteral("f.rowid");
+    QList<int> types;
+    for (const int t : filter.Types) {
+        if (!filter.WarningsOnly || IsWarningType(t))
+            types.append(t);
+    }
+    if (filter.WarningsOnly && filter.Types.isEmpty())
+        types = MessageTypes::WarningTypes();
+    if (!w.Match.isEmpty() && !types.isEmpty() &&
+        std::all_of(types.cbegin(), types.cend(), [](int t) { return t >= 0; })) {
+        // The marks of the types in the index: it skips the bulletins of
+        // other types itself, never checking their words one by one.
+        QStringList marks;
+        for (const int t : types)
+            marks.append(u'"' + TypeMark(t) + u'"');
+        w.Match += QStringLiteral(" AND (") + marks.join(QStringLiteral(" OR ")) + u')';
+    }
     if (!w.Match.isEmpty()) {
         w.Conditions.append(QStringLiteral("bulletin_text MATCH ?"));
         w.Values.append(w.Match);
@@ -95,13 +113,6 @@ Where WhereOf(const HistoryFilter& filter, const SearchQuery& query,
         w.Conditions.append(id + QStringLiteral(" < ?"));
         w.Values.append(FirstIdOfMinute(MinuteOfTime(filter.ToUtc.toUTC())));
     }
-    QList<int> types;
-    for (const int t : filter.Types) {
-        if (!filter.WarningsOnly || IsWarningType(t))
-            types.append(t);
-    }
-    if (filter.WarningsOnly && filter.Types.isEmpty())
-        types = MessageTypes::WarningTypes();
     if (!types.isEmpty() || filter.WarningsOnly) {
         QStringList marks;
         for (const int t : types) {

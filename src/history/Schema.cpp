@@ -2,10 +2,11 @@
 
 #include "history/Database.h"
 #include "history/Folding.h"
-#include "platform/Ansi.h"
 
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 bool ExecAll(QSqlDatabase& db, const QStringList& statements, QSqlError& error)
@@ -114,14 +115,22 @@ MigrateResult MigrateSchema(QSqlDatabase& db, QSqlError& error, int target)
     return MigrateResult::Done;
 }
 
-QString SearchDocument(const QList<QByteArray>& copies)
+QString TypeMark(int type)
 {
-    QString document;
-    for (const QByteArray& raw : copies.mid(0, kMaxIndexedCopies)) {
+    return type < 0 ? QString() : QStringLiteral("\uE001") + QString::number(type);
+}
+
+QString SearchDocument(const QList<QByteArray>& copies, int type)
+{
+    QString document = TypeMark(type);
+    const qsizetype indexed = std::min<qsizetype>(copies.size(), kMaxIndexedCopies);
+    for (qsizetype i = 0; i < indexed; ++i) {
         // A private-use character is a word to the index and to no query.
-        if (!document.isEmpty())
+        if (i > 0)
             document += QStringLiteral("\n\uE000\n");
-        document += FoldText(FromAnsi(raw));
+        else if (!document.isEmpty())
+            document += u'\n';
+        document += FoldAnsi(copies[i]);
     }
     return document;
 }
@@ -181,17 +190,20 @@ bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error, const std::atomic<boo
         return fail(clear);
     QSqlQuery copies(db);
     copies.setForwardOnly(true);
-    if (!copies.exec(QStringLiteral("SELECT bulletin_id, raw FROM copies ORDER BY bulletin_id, id")))
+    if (!copies.exec(
+            QStringLiteral("SELECT c.bulletin_id, c.raw, ifnull(b.type, -1) FROM copies c"
+                           " LEFT JOIN bulletins b ON b.id = c.bulletin_id ORDER BY c.bulletin_id, c.id")))
         return fail(copies);
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO bulletin_text(rowid, body) VALUES (?, ?)"));
     qint64 current = -1;
+    int type = -1;
     QList<QByteArray> raws;
     auto flush = [&] {
         if (current < 0)
             return true;
         insert.bindValue(0, current);
-        insert.bindValue(1, SearchDocument(raws));
+        insert.bindValue(1, SearchDocument(raws, type));
         return insert.exec();
     };
     while (copies.next()) {
@@ -206,6 +218,7 @@ bool EnsureSearchIndex(QSqlDatabase& db, QSqlError& error, const std::atomic<boo
             if (!flush())
                 return fail(insert);
             current = id;
+            type = copies.value(2).toInt();
             raws.clear();
         }
         raws.append(copies.value(1).toByteArray());

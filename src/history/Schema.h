@@ -15,7 +15,7 @@ inline constexpr int kSchemaVersion = 3;
 
 // The folding of the search index; an index built with another one is built
 // anew when the file is opened.
-inline constexpr int kFoldVersion = 2;
+inline constexpr int kFoldVersion = 3;
 
 // -1 when the file cannot be read.
 int SchemaVersion(QSqlDatabase& db, QSqlError& error);
@@ -27,8 +27,12 @@ MigrateResult MigrateSchema(QSqlDatabase& db, QSqlError& error, int target = kSc
 // (by when they came), a mark between them that no search word can be, so a
 // phrase never runs from the end of one copy into the next. More copies of one bulletin are kept but not
 // indexed, so a bulletin garbled a hundred times costs no more than one garbled eight.
+// Before them stands the mark of its type (a word no query can be), so a
+// search within some types lets the index skip the bulletins of the others.
 inline constexpr int kMaxIndexedCopies = 8;
-QString SearchDocument(const QList<QByteArray>& copies);
+QString SearchDocument(const QList<QByteArray>& copies, int type);
+// The word of the index that marks a type (none for a negative type).
+QString TypeMark(int type);
 
 // Builds the search index anew from the stored copies when its folding is
 // not the program's (or after the step that adds it).

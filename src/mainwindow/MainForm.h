@@ -106,6 +106,10 @@ struct MainFormOptions
     std::function<void(bool)> ReceiverAttached;
     // Told after the language changed, for windows the main window does not own.
     std::function<void()> LanguageChanged;
+    // Told before (true) and after (false) the receiver's memory is filed
+    // in one go: windows that follow every filed message may redraw once,
+    // at the end.
+    std::function<void(bool)> BulkFiling;
     // Offered in the status bar while no receiver is found: ends this run
     // and starts the program again with its simulated receiver. Unset: no
     // offer (the demo runs already).

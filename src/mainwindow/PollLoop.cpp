@@ -113,7 +113,11 @@ void TMainForm::FirstSeenSteps()
     }
 
     BeginReceiverWait();
+    if (options_.BulkFiling)
+        options_.BulkFiling(true);
     const int type = WetterData->ReadDataNimbolo(*this);
+    if (options_.BulkFiling)
+        options_.BulkFiling(false);
     EndReceiverWait();
     // Told after the read-out: what the memory held is filed by then.
     if (options_.ReceiverAttached)

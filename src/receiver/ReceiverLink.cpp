@@ -34,10 +34,16 @@ bool ReceiverLink::Detect(QByteArray& description)
     if (Busy())
         return false;
     bool opened = false;
-    for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-        opened = Open_USB_Device_By_Serial_Number(kReceiverSerialNumber) == 0;
-        if (!opened)
-            TheClock().Sleep(kOpenRetryPauseMs);
+    {
+        // The pauses between attempts run the window's events: without a
+        // receiver this happens at every tick. Busy meanwhile, so nothing
+        // else starts on the channel.
+        BusyScope busy(*this);
+        for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+            opened = Open_USB_Device_By_Serial_Number(kReceiverSerialNumber) == 0;
+            if (!opened)
+                Pause(kOpenRetryPauseMs, pump_);
+        }
     }
     if (!opened)
         return false;

@@ -6,6 +6,7 @@
 
 bool TWetterData::DetectReceiver()
 {
+    Link.SetEventPump(ShortReplyEvents);
     return Link.Detect(DeviceDescription);
 }
 

@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+
 TTickerForm::TTickerForm(ToolHooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("TickerForm"));
@@ -126,7 +128,14 @@ void TTickerForm::FormClose()
     Timer->stop();
     if (WetterData) {
         WetterData->StopTicker();
-        TheClock().Sleep(100); // the receiver leaves live mode before the channel closes
+        // The receiver leaves live mode before the channel closes; the
+        // window repaints meanwhile.
+        Clock& clock = TheClock();
+        const qint64 end = clock.NowMs() + 100;
+        for (qint64 left = 100; left > 0; left = end - clock.NowMs()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            clock.Sleep(static_cast<int>(std::min<qint64>(left, 20)));
+        }
         WetterData->CloseReceiver();
     }
     if (hooks_.SetPollTimerEnabled)

@@ -130,10 +130,17 @@ void TWarningsForm::CreateComponents()
 
 void TWarningsForm::BoardChanged()
 {
-    if (isVisible())
+    if (isVisible() && !held_)
         Refill();
     else
         outdated_ = true;
+}
+
+void TWarningsForm::HoldRefills(bool hold)
+{
+    held_ = hold;
+    if (!held_ && outdated_ && isVisible())
+        Refill();
 }
 
 void TWarningsForm::showEvent(QShowEvent* event)
@@ -199,6 +206,10 @@ void TWarningsForm::Refill()
     palette.setColor(QPalette::WindowText, Qt::black);
     FreshnessLabel->setPalette(palette);
 
+    // Rows fit their contents once, after the filling, rather than again at
+    // every cell set (that made a refill cost tens of milliseconds).
+    QHeaderView* const rowHeights = Table->verticalHeader();
+    rowHeights->setSectionResizeMode(QHeaderView::Interactive);
     const QList<AreaRow>& rows = board_.Rows();
     Table->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
@@ -257,6 +268,7 @@ void TWarningsForm::Refill()
     }
     HealthText->setPlainText(health);
     FitColumns();
+    rowHeights->setSectionResizeMode(QHeaderView::ResizeToContents);
     RepeatSpin->setValue(board_.RepeatMinutes());
     AcknowledgeButton->setEnabled(!board_.ActiveAlarms().isEmpty());
     AllAreasButton->setEnabled(board_.AreasPicked());

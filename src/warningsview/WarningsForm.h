@@ -44,6 +44,9 @@ public:
     void Refill();
     // How often the table was built (a hidden window builds none).
     int Fills() const { return fills_; }
+    // While the receiver's memory is filed in one go the table is rebuilt
+    // once at the end, not for every bulletin.
+    void HoldRefills(bool hold);
 
     QLabel* HeaderLabel = nullptr;
     QLabel* FreshnessLabel = nullptr;
@@ -70,6 +73,7 @@ private:
     warnings::WarningBoard& board_;
     bool filling_ = false;
     bool outdated_ = false;
+    bool held_ = false;
     QStringList headerLabels_; // as translated; the header shows them wrapped
     int fills_ = 0;
 };

@@ -182,6 +182,20 @@ TEST_F(ChartFormTest, APanMovesThePlotPictureAndOnlyChangesDrawItAnew)
         view.grab();
         EXPECT_EQ(view.PlotPictures(), ++expected);
     }
+    // A step in and back out: the picture of the step left serves again, in its place.
+    view.SetView({54.3, 7.5}, 11);
+    view.grab();
+    EXPECT_EQ(view.PlotPictures(), ++expected);
+    view.ZoomBy(1);
+    view.grab();
+    EXPECT_EQ(view.PlotPictures(), ++expected);
+    view.ZoomBy(-1);
+    view.grab();
+    EXPECT_EQ(view.PlotPictures(), expected) << "a step back drew the plots anew";
+    EXPECT_EQ(PlotLayer::HitTest(view.LastLayout(), view.Frame().ToPixel(54.1, 7.9), PlotMetrics{}), 0);
+    view.SetView({54.3, 7.5}, 16); // another step altogether
+    view.grab();
+    EXPECT_EQ(view.PlotPictures(), ++expected);
 }
 
 TEST_F(ChartFormTest, TheStatusBarSaysHowManyReportsACrowdHides)

@@ -189,18 +189,21 @@ TEST(PlotLayerTest, CorpusReportsInsideTheBoxAreDrawnAndOthersNot)
     std::set<int> placed;
     for (const PlacedPlot& p : layout.placed)
         placed.insert(p.index);
-    int inside = 0, outside = 0;
+    int inside = 0, outside = 0, notDrawn = 0;
     for (int i = 0; i < int(plots.size()); ++i) {
         const GeoPoint p = plots[size_t(i)].position;
         if (box.Contains(p)) {
             ++inside;
-            EXPECT_TRUE(placed.count(i)) << plots[size_t(i)].callSign.toStdString();
+            notDrawn += placed.count(i) == 0;
         } else if (p.lat < box.south - 5 || p.lat > box.north + 5 || p.lon < box.west - 5 ||
                    p.lon > box.east + 5) {
             ++outside;
             EXPECT_FALSE(placed.count(i)) << plots[size_t(i)].callSign.toStdString();
         }
     }
+    // At this overview scale crowded reports are thinned: every report in
+    // the box is drawn or left out under a newer one, never lost otherwise.
+    EXPECT_LE(notDrawn, layout.thinned);
     // The corpus holds both: reports of the North Sea and Baltic, and of the tropics and the Pacific.
     EXPECT_GE(inside, 15);
     EXPECT_GE(outside, 5);

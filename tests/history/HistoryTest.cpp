@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -329,6 +330,79 @@ TEST_F(HistoryDb, FiltersByTypeWarningsAndArea)
     EXPECT_EQ(Headings(Find(area)), (QStringList{"WODL45 EDZW 071200", "FQEN50 EDZW 070800"}));
     area.Text = QStringLiteral("west");
     EXPECT_EQ(Headings(Find(area)), (QStringList{"FQEN50 EDZW 070800"}));
+}
+
+// A search within some types lets the index skip the other types by the
+// mark of its type in every bulletin's text: the marks must stay true
+// through new copies, deletes and a rebuild of the index, or a typed search
+// would miss bulletins.
+TEST_F(HistoryDb, TypedSearchesStayRightThroughCopiesDeletesAndRebuilds)
+{
+    Open();
+    Add("ZCZC 1\r\nFQEN50 EDZW 010800\r\n\r\nDeutsche Bucht: West 5.\r\n", HistorySource::Live,
+        Utc(2026, 10, 1, 8, 5), 4);
+    Add("ZCZC 2\r\nFQEN50 EDZW 060800\r\n\r\nDeutsche Bucht: West 6.\r\n", HistorySource::Live,
+        Utc(2026, 10, 6, 8, 5), 4);
+    // A garbled second copy of the same bulletin, then an unrelated type.
+    Add("ZCZC 3\r\nFQEN50 EDZW 060800\r\n\r\nDeutsche Bu~ht: West 6.\r\n", HistorySource::Live,
+        Utc(2026, 10, 6, 9, 5), 4);
+    Add(Wodl("061200", "Deutsche Bucht: Sturm.\r\n"), HistorySource::Live, Utc(2026, 10, 6, 12, 5), 16);
+    Add("ZCZC 4\r\nWWXX60 EDZW 061300\r\n\r\nDeutsche Bucht: Orkan.\r\n", HistorySource::Live,
+        Utc(2026, 10, 6, 13, 5), 17);
+
+    auto typed = [this](const QString& text, const QList<int>& types, bool warningsOnly = false) {
+        HistoryFilter filter;
+        filter.Text = text;
+        filter.Types = types;
+        filter.WarningsOnly = warningsOnly;
+        const QStringList found = Headings(Find(filter));
+        EXPECT_EQ(reader->Count(filter), found.size()) << text.toStdString();
+        return found;
+    };
+    auto check = [&](const char* when, bool oldOneThere) {
+        SCOPED_TRACE(when);
+        QStringList fqen = {"FQEN50 EDZW 060800"};
+        if (oldOneThere)
+            fqen.append("FQEN50 EDZW 010800");
+        EXPECT_EQ(typed(QStringLiteral("\"deutsche bucht\""), {4}), fqen);
+        EXPECT_EQ(typed(QStringLiteral("deutsche west"), {4, 16}), fqen);
+        EXPECT_EQ(typed(QStringLiteral("\"deutsche bucht\""), {16, 17}),
+                  (QStringList{"WWXX60 EDZW 061300", "WODL45 EDZW 061200"}));
+        EXPECT_EQ(typed(QStringLiteral("deutsche"), {}, true),
+                  (QStringList{"WWXX60 EDZW 061300", "WODL45 EDZW 061200"}));
+        EXPECT_EQ(typed(QStringLiteral("sturm"), {4}), QStringList());
+        EXPECT_EQ(typed(QStringLiteral("bucht"), {9}), QStringList());
+        reader.reset(); // the next check reads the file anew
+    };
+    check("as added", true);
+    ASSERT_EQ(history->DeleteOlderThan(Utc(2026, 10, 5)), 1);
+    check("after a delete", false);
+    // A bulletin of a type whose words are all elsewhere: its copy
+    // replaces the text the index holds of it (forgetting the old one).
+    Add("ZCZC 5\r\nFQEN50 EDZW 060800\r\n\r\nDeutsche Bucht: West 6 spaeter 7.\r\n", HistorySource::Live,
+        Utc(2026, 10, 6, 10, 5), 4);
+    check("after a third copy", false);
+
+    history.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("marks"));
+        db.setDatabaseName(Path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // Every mark counts the bulletins of its type: what was deleted or
+        // replaced is forgotten with its mark.
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("CREATE VIRTUAL TABLE temp.terms USING fts5vocab(main, 'bulletin_text', 'row')")));
+        QMap<int, int> marked;
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT term, doc FROM temp.terms WHERE term >= '\uE001'")));
+        while (q.next())
+            marked[q.value(0).toString().mid(1).toInt()] = q.value(1).toInt();
+        EXPECT_EQ(marked, (QMap<int, int>{{4, 1}, {16, 1}, {17, 1}}));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE meta SET value = 0 WHERE key = 'fold_version'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("marks"));
+    Open(); // builds the index anew
+    check("after a rebuild", false);
 }
 
 TEST_F(HistoryDb, PagesComeNewestFirstWithoutGapsOrDoubles)

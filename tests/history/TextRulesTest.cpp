@@ -4,6 +4,7 @@
 #include "history/Folding.h"
 #include "history/HeadingLine.h"
 #include "history/SearchQuery.h"
+#include "platform/Ansi.h"
 #include "store/MessageTypes.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,22 @@ TEST(Folding, SpellingsOfOneWordBecomeOne)
               QStringLiteral("BOEEN"));
     EXPECT_EQ(FoldText(QString::fromUtf8("Ku\xCC\x88ste"), &origin), QStringLiteral("KUESTE"));
     EXPECT_EQ(origin, (QList<qsizetype>{0, 1, 1, 3, 4, 5}));
+}
+
+// The index folds the received bytes directly: the same text as folding
+// the decoded text, for every byte of the code page, in any neighbourhood.
+TEST(Folding, BytesFoldAsTheirText)
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every += char(b);
+    for (const QByteArray& raw : {every,
+                                  QByteArray("Orkanb\xF6"
+                                             "en K\xFC"
+                                             "ste Stra\xDF"
+                                             "e \x80\x8A\x9A\x9F\xFF"),
+                                  QByteArray(), QByteArray("ZCZC 1\r\nWODL45 EDZW 071200\r\nNNNN\r\n")})
+        EXPECT_EQ(FoldAnsi(raw), FoldText(FromAnsi(raw))) << raw.toHex().toStdString();
 }
 
 TEST(SearchQueryRules, WordsPhrasesAndPrefixes)

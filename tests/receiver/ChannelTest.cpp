@@ -18,6 +18,31 @@ TEST_F(ChannelTest, DetectWithoutReceiverTriesThreeTimesAndPausesAfterEach)
     EXPECT_EQ(Now(), 3 * 33);
 }
 
+TEST_F(ChannelTest, DetectRunsTheWindowsEventsWhilePausingBetweenAttempts)
+{
+    // Without a receiver the detection runs at every tick: its pauses never
+    // hold the window still, and nothing starts on the channel meanwhile.
+    struct Pump final : EventPump
+    {
+        TWetterData* store = nullptr;
+        int rounds = 0;
+        bool busyEachTime = true;
+        void ProcessPendingEvents() override
+        {
+            ++rounds;
+            busyEachTime = busyEachTime && store->Link.Busy();
+        }
+    } pump;
+    pump.store = store.get();
+    store->ShortReplyEvents = &pump;
+    sim.SetPresent(false);
+    EXPECT_FALSE(store->DetectReceiver());
+    EXPECT_EQ(Now(), 3 * 33);
+    EXPECT_GE(pump.rounds, 3);
+    EXPECT_TRUE(pump.busyEachTime);
+    EXPECT_FALSE(store->Link.Busy());
+}
+
 TEST_F(ChannelTest, DetectWithoutAnyDriverFailsTheSameWay)
 {
     SetUsbDriver(nullptr);

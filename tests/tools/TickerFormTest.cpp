@@ -161,7 +161,10 @@ TEST_F(TickerFormTest, StreamsFromTheReceiverWithThePollLoopStopped)
     EXPECT_EQ(clockUpdates, 2);
 
     const qint64 before = clock.NowMs();
+    bool eventsRan = false; // while the receiver leaves live mode
+    QTimer::singleShot(0, form.get(), [&eventsRan] { eventsRan = true; });
     form->close();
+    EXPECT_TRUE(eventsRan);
     EXPECT_FALSE(form->Timer->isActive());
     EXPECT_FALSE(sim.LiveStreamOn());
     EXPECT_FALSE(sim.IsOpen());

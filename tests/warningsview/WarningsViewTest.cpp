@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QToolButton>
@@ -118,6 +119,37 @@ TEST_F(WarningsView, RowsShowStatusWordsFiguresTimesSourceAndText)
     EXPECT_TRUE(warningsForm->OtherText->toPlainText().contains(QStringLiteral("GALE WARNING 12")));
     EXPECT_TRUE(
         warningsForm->HealthText->toPlainText().contains(QStringLiteral("WWXX60: last 07.10.2026 12:05")));
+}
+
+TEST_F(WarningsView, ARefillFitsTheRowsOnceNotAtEveryCell)
+{
+    // Every bulletin filed refills the open window on the interface thread:
+    // the rows are measured in a pass or two, not again for every cell set,
+    // and they fit their contents afterwards as before.
+    struct CountingDelegate final : QStyledItemDelegate
+    {
+        mutable int sizeHints = 0;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            ++sizeHints;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+    };
+    board->Add(StoreLines(MakeWodl45(Situation(Utc(7, 12), "STARKWIND-Warnung"))), "WODL45", Arrival::Live,
+               clock.NowUtc());
+    warningsForm = std::make_unique<TWarningsForm>(*board);
+    warningsForm->ShowAndRaise();
+    QTableWidget& table = *warningsForm->Table;
+    CountingDelegate counting;
+    QAbstractItemDelegate* const usual = table.itemDelegate();
+    table.setItemDelegate(&counting);
+    board->Add(StoreLines("ZCZC 1\r\nFQEN50 EDZW 071200\r\nGerman Bight: south-west 5.\r\nNNNN\r\n"),
+               "FQEN50", Arrival::Live, clock.NowUtc());
+    const int cells = table.rowCount() * table.columnCount();
+    EXPECT_GT(cells, 0);
+    EXPECT_LE(counting.sizeHints, 3 * cells);
+    EXPECT_EQ(table.verticalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    table.setItemDelegate(usual);
 }
 
 TEST_F(WarningsView, BannerRingsAcknowledgesRingsAgainWhenRaisedAndInformsOfCancellation)
@@ -373,6 +405,16 @@ TEST_F(WarningsView, HiddenWindowWaitsUntilShown)
     EXPECT_EQ(warningsForm->Fills(), fills + 1 + 1); // the repeat while shown
     warningsForm->show();
     EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus), QStringLiteral("Hurricane warning"));
+
+    // A memory filed in one go: one rebuild at its end, not one a bulletin.
+    const int before = warningsForm->Fills();
+    warningsForm->HoldRefills(true);
+    for (int hour = 16; hour < 20; ++hour)
+        Feed(Situation(Utc(7, hour), "STURM-Warnung"));
+    EXPECT_EQ(warningsForm->Fills(), before);
+    warningsForm->HoldRefills(false);
+    EXPECT_EQ(warningsForm->Fills(), before + 1);
+    EXPECT_EQ(Cell(RowOf("Helgoland"), TWarningsForm::ColStatus), QStringLiteral("Gale warning"));
 }
 
 // At its default size the Warnings window fits a 1280 x 1024 screen in every
