@@ -55,7 +55,7 @@ ChartSources ChartSourcesFor(ObservationService& observations, TSynop* texts, co
             if (index >= 0 && index < shown->size())
                 records.append(shown->at(index));
         }
-        const ExportFormat format =
+        const observations::ExportFormat format =
             ExportFormatForFile(path, filters.split(QStringLiteral(";;")).indexOf(filter));
         return WriteFileAtomically(path, ExportObservations(records, format, texts), &error);
     };

@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMutex>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <limits>
 
 namespace {
+Q_LOGGING_CATEGORY(lcLand, "nimbolo.geo")
 constexpr int kMaxLayers = 8;
 constexpr quint32 kMaxPoints = 20'000'000; // far above the real file; bounds memory on bad input
 
@@ -314,7 +316,7 @@ std::shared_ptr<const LandData> TheLandData()
             shared.path.isEmpty() ? ProgramFolderPath() + QStringLiteral("chart/land.dat") : shared.path;
         LandReadResult result = LoadLandDataFile(path);
         if (!result.data)
-            qWarning("No coastlines: %s", qPrintable(result.error));
+            qCWarning(lcLand, "No coastlines: %s", qPrintable(result.error));
         shared.data = result.data;
     }
     return shared.data;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
@@ -37,6 +38,7 @@ qint64 MinuteOfTime(const QDateTime& utc)
 }
 
 namespace {
+Q_LOGGING_CATEGORY(lcHistory, "nimbolo.history")
 QByteArray TrimBlanks(const QByteArray& line)
 {
     qsizetype b = 0, e = line.size();
@@ -382,7 +384,7 @@ void THistory::Tell(const QString& message)
     if (Log)
         Log(message);
     else
-        qWarning("%s", qPrintable(message));
+        qCWarning(lcHistory, "%s", qPrintable(message));
 }
 
 void THistory::SwitchOff(const QString& message)

@@ -46,9 +46,9 @@ QString SourceName(HistorySource source)
     return QString();
 }
 
-THistoryExport::THistoryExport(QIODevice& out, ExportFormat format) : out_(out), format_(format)
+THistoryExport::THistoryExport(QIODevice& out, history::ExportFormat format) : out_(out), format_(format)
 {
-    if (format_ == ExportFormat::Json)
+    if (format_ == history::ExportFormat::Json)
         Write("[");
     else
         Write("id,heading,ttaaii,cccc,ddhhmm,type,issued_utc,received_utc,last_received_utc,"
@@ -64,7 +64,7 @@ bool THistoryExport::Write(const QByteArray& bytes)
 bool THistoryExport::Add(const HistoryEntry& e)
 {
     const QString text = FromAnsi(e.Text);
-    if (format_ == ExportFormat::Json) {
+    if (format_ == history::ExportFormat::Json) {
         QJsonObject o;
         o.insert(QStringLiteral("id"), e.Id);
         o.insert(QStringLiteral("heading"), e.Heading);
@@ -110,7 +110,7 @@ bool THistoryExport::Add(const HistoryEntry& e)
 
 bool THistoryExport::Finish()
 {
-    if (format_ == ExportFormat::Json)
+    if (format_ == history::ExportFormat::Json)
         Write(count_ ? "\n]\n" : "]\n");
     return ok_;
 }

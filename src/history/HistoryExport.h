@@ -4,7 +4,9 @@
 
 #include <QIODevice>
 
+namespace history {
 enum class ExportFormat { Json, Csv };
+}
 
 // The name a source has in exports: "live", "readout", "archive", "file".
 QString SourceName(HistorySource source);
@@ -15,7 +17,7 @@ QString SourceName(HistorySource source);
 class THistoryExport
 {
 public:
-    THistoryExport(QIODevice& out, ExportFormat format);
+    THistoryExport(QIODevice& out, history::ExportFormat format);
     bool Add(const HistoryEntry& entry);
     // Closes the array; false when anything could not be written.
     bool Finish();
@@ -23,7 +25,7 @@ public:
 private:
     bool Write(const QByteArray& bytes);
     QIODevice& out_;
-    ExportFormat format_;
+    history::ExportFormat format_;
     qint64 count_ = 0;
     bool ok_ = true;
 };

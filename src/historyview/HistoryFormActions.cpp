@@ -142,9 +142,10 @@ void THistoryForm::ExportTo(const QString& path, bool selectionOnly)
     const QList<qint64> ids = selectionOnly ? SelectedIds() : QList<qint64>();
     if (selectionOnly && ids.isEmpty())
         return;
-    const ExportFormat format =
-        QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ? ExportFormat::Csv
-                                                                                         : ExportFormat::Json;
+    const history::ExportFormat format =
+        QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
+            ? history::ExportFormat::Csv
+            : history::ExportFormat::Json;
     search_->OnExported = [this, path](bool ok, qint64 count, const QString& message) {
         QApplication::restoreOverrideCursor();
         ExportButton->setEnabled(true);

@@ -109,7 +109,7 @@ public:
     }
 
     void Export(const HistoryFilter& filter, const QList<qint64>& ids, const QString& path,
-                ExportFormat format)
+                history::ExportFormat format)
     {
         // Written beside the target and renamed at the end: a failed export
         // leaves no half file and the old one as it was.
@@ -209,7 +209,7 @@ void THistorySearch::LoadTimeline(int limit)
     Post([limit](Worker& w) { w.Timeline(limit); });
 }
 
-void THistorySearch::Export(const QList<qint64>& ids, const QString& path, ExportFormat format)
+void THistorySearch::Export(const QList<qint64>& ids, const QString& path, history::ExportFormat format)
 {
     Post([filter = filter_, ids, path, format](Worker& w) { w.Export(filter, ids, path, format); });
 }

@@ -45,7 +45,7 @@ public:
     // The warning status through the newest `limit` stored WODL45 bulletins.
     void LoadTimeline(int limit);
     // The bulletins with these ids, or (ids empty) all the current search finds.
-    void Export(const QList<qint64>& ids, const QString& path, ExportFormat format);
+    void Export(const QList<qint64>& ids, const QString& path, history::ExportFormat format);
     int Generation() const { return generation_; }
 
     std::function<void(int generation, const QList<HistoryRow>& rows, bool more)> OnPage;

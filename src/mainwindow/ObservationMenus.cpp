@@ -75,7 +75,8 @@ void TMainForm::ExportObservationsMenuItemClick()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     // The name's extension decides; a name without a known one takes the filter's.
-    const ExportFormat format = ExportFormatForFile(path, filters.indexOf(dialog.selectedNameFilter()));
+    const observations::ExportFormat format =
+        ExportFormatForFile(path, filters.indexOf(dialog.selectedNameFilter()));
     const QByteArray bytes = ExportObservations(service->Store().Records(), format, Synop);
     QString error;
     if (!WriteFileAtomically(path, bytes, &error))

@@ -18,18 +18,21 @@ class TSynop;
 // Files for other programs: chart plotters (GPX 1.1, KML), maps (GeoJSON,
 // RFC 7946) and spreadsheets (CSV). All are UTF-8, with a point as decimal
 // separator and times in UTC (ISO 8601), whatever the user's locale.
+namespace observations {
 enum class ExportFormat { Gpx, Kml, GeoJson, Csv };
+}
 
 // "gpx", "kml", "geojson", "csv" (any letter case).
-std::optional<ExportFormat> ExportFormatFromName(const QString& name);
-QString ExportFormatExtension(ExportFormat format);
+std::optional<observations::ExportFormat> ExportFormatFromName(const QString& name);
+QString ExportFormatExtension(observations::ExportFormat format);
 // The formats in the order the file dialogs offer them.
-inline constexpr ExportFormat kExportFormats[] = {ExportFormat::Gpx, ExportFormat::Kml, ExportFormat::GeoJson,
-                                                  ExportFormat::Csv};
+inline constexpr observations::ExportFormat kExportFormats[] = {
+    observations::ExportFormat::Gpx, observations::ExportFormat::Kml, observations::ExportFormat::GeoJson,
+    observations::ExportFormat::Csv};
 // The format of a file the user named: its extension decides; a name without
 // a known one takes the dialog's filter (an index into kExportFormats), and
 // GPX where there is none.
-ExportFormat ExportFormatForFile(const QString& path, qsizetype filterIndex);
+observations::ExportFormat ExportFormatForFile(const QString& path, qsizetype filterIndex);
 
 // A part of the chart: latitudes south..north, longitudes west..east (west
 // above east crosses the 180th meridian).
@@ -67,7 +70,7 @@ public:
 
     // texts, when given, adds the full decoding to the descriptions (GPX,
     // KML); it is used for decoding and so not const.
-    ExportWriter(ExportFormat format, TSynop* texts, Sink sink);
+    ExportWriter(observations::ExportFormat format, TSynop* texts, Sink sink);
     ~ExportWriter();
     ExportWriter(const ExportWriter&) = delete;
     ExportWriter& operator=(const ExportWriter&) = delete;
@@ -101,11 +104,11 @@ private:
 // point per record with a place; CSV a row per record. texts, when given,
 // adds the full decoding to the descriptions (GPX, KML); it is used for
 // decoding and so not const.
-QByteArray ExportObservations(const QList<ShipObservation>& records, ExportFormat format,
+QByteArray ExportObservations(const QList<ShipObservation>& records, observations::ExportFormat format,
                               TSynop* texts = nullptr);
 // How many observations a file of the format holds: the records with a
 // place, and for CSV every record.
-qsizetype ExportedCount(const QList<ShipObservation>& records, ExportFormat format);
+qsizetype ExportedCount(const QList<ShipObservation>& records, observations::ExportFormat format);
 QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts);
 QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts);
 QByteArray ExportGeoJson(const QList<ShipObservation>& records);

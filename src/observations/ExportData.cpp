@@ -12,46 +12,46 @@ namespace {
 constexpr size_t kPiece = 1 << 20;
 } // namespace
 
-std::optional<ExportFormat> ExportFormatFromName(const QString& name)
+std::optional<observations::ExportFormat> ExportFormatFromName(const QString& name)
 {
     const QString lower = name.toLower();
     if (lower == QLatin1String("gpx"))
-        return ExportFormat::Gpx;
+        return observations::ExportFormat::Gpx;
     if (lower == QLatin1String("kml"))
-        return ExportFormat::Kml;
+        return observations::ExportFormat::Kml;
     if (lower == QLatin1String("geojson"))
-        return ExportFormat::GeoJson;
+        return observations::ExportFormat::GeoJson;
     if (lower == QLatin1String("csv"))
-        return ExportFormat::Csv;
+        return observations::ExportFormat::Csv;
     return std::nullopt;
 }
 
-QString ExportFormatExtension(ExportFormat format)
+QString ExportFormatExtension(observations::ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Gpx:
+    case observations::ExportFormat::Gpx:
         return QStringLiteral("gpx");
-    case ExportFormat::Kml:
+    case observations::ExportFormat::Kml:
         return QStringLiteral("kml");
-    case ExportFormat::GeoJson:
+    case observations::ExportFormat::GeoJson:
         return QStringLiteral("geojson");
-    case ExportFormat::Csv:
+    case observations::ExportFormat::Csv:
         return QStringLiteral("csv");
     }
     return {};
 }
 
-ExportFormat ExportFormatForFile(const QString& path, qsizetype filterIndex)
+observations::ExportFormat ExportFormatForFile(const QString& path, qsizetype filterIndex)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (dot > slash + 1) {
-        if (const std::optional<ExportFormat> named = ExportFormatFromName(path.mid(dot + 1)))
+        if (const std::optional<observations::ExportFormat> named = ExportFormatFromName(path.mid(dot + 1)))
             return *named;
     }
     if (filterIndex >= 0 && filterIndex < qsizetype(std::size(kExportFormats)))
         return kExportFormats[filterIndex];
-    return ExportFormat::Gpx;
+    return observations::ExportFormat::Gpx;
 }
 
 QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records, const ExportFilter& filter)
@@ -76,17 +76,18 @@ QList<ShipObservation> FilterObservations(const QList<ShipObservation>& records,
     return kept;
 }
 
-qsizetype ExportedCount(const QList<ShipObservation>& records, ExportFormat format)
+qsizetype ExportedCount(const QList<ShipObservation>& records, observations::ExportFormat format)
 {
-    if (format == ExportFormat::Csv)
+    if (format == observations::ExportFormat::Csv)
         return records.size(); // a row for every record, with a place or without
     return std::count_if(records.begin(), records.end(),
                          [](const ShipObservation& obs) { return obs.HasPosition(); });
 }
 
-ExportWriter::ExportWriter(ExportFormat format, TSynop* texts, Sink sink)
-    : format_(format == ExportFormat::Gpx || format == ExportFormat::Kml ? XmlFormat(format, texts)
-                                                                         : DataFormat(format)),
+ExportWriter::ExportWriter(observations::ExportFormat format, TSynop* texts, Sink sink)
+    : format_(format == observations::ExportFormat::Gpx || format == observations::ExportFormat::Kml
+                  ? XmlFormat(format, texts)
+                  : DataFormat(format)),
       sink_(std::move(sink))
 {
     out_.reserve(kPiece + kPiece / 4);
@@ -134,7 +135,8 @@ void ExportWriter::Flush(bool all)
     out_.clear();
 }
 
-QByteArray ExportObservations(const QList<ShipObservation>& records, ExportFormat format, TSynop* texts)
+QByteArray ExportObservations(const QList<ShipObservation>& records, observations::ExportFormat format,
+                              TSynop* texts)
 {
     QByteArray bytes;
     ExportWriter writer(format, texts, [&bytes](const char* data, qsizetype size) {
@@ -143,7 +145,7 @@ QByteArray ExportObservations(const QList<ShipObservation>& records, ExportForma
     });
     for (const ShipObservation& obs : records)
         writer.Add(obs);
-    if (format == ExportFormat::Gpx || format == ExportFormat::Kml) {
+    if (format == observations::ExportFormat::Gpx || format == observations::ExportFormat::Kml) {
         for (const QList<const ShipObservation*>& track : Tracks(records)) {
             std::vector<ExportWriter::TrackPoint> points;
             points.reserve(size_t(track.size()));
@@ -429,19 +431,19 @@ public:
 };
 } // namespace
 
-std::unique_ptr<ExportWriter::Format> ExportText::DataFormat(ExportFormat format)
+std::unique_ptr<ExportWriter::Format> ExportText::DataFormat(observations::ExportFormat format)
 {
-    if (format == ExportFormat::Csv)
+    if (format == observations::ExportFormat::Csv)
         return std::make_unique<CsvFormat>();
     return std::make_unique<GeoJsonFormat>();
 }
 
 QByteArray ExportGeoJson(const QList<ShipObservation>& records)
 {
-    return ExportObservations(records, ExportFormat::GeoJson, nullptr);
+    return ExportObservations(records, observations::ExportFormat::GeoJson, nullptr);
 }
 
 QByteArray ExportCsv(const QList<ShipObservation>& records)
 {
-    return ExportObservations(records, ExportFormat::Csv, nullptr);
+    return ExportObservations(records, observations::ExportFormat::Csv, nullptr);
 }

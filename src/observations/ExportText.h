@@ -27,8 +27,8 @@ public:
 
 namespace ExportText {
 // GPX or KML (ExportXml.cpp); GeoJSON or CSV (ExportData.cpp).
-std::unique_ptr<ExportWriter::Format> XmlFormat(ExportFormat format, TSynop* texts);
-std::unique_ptr<ExportWriter::Format> DataFormat(ExportFormat format);
+std::unique_ptr<ExportWriter::Format> XmlFormat(observations::ExportFormat format, TSynop* texts);
+std::unique_ptr<ExportWriter::Format> DataFormat(observations::ExportFormat format);
 // Appends Windows-1252 text as UTF-8 that any XML 1.0 reader takes: "&",
 // "<", ">" and '"' escaped, control characters (other than tab and line
 // ends) from garbled radio text as U+FFFD. The XML writers build into a

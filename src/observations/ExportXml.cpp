@@ -216,19 +216,19 @@ private:
 };
 } // namespace
 
-std::unique_ptr<ExportWriter::Format> ExportText::XmlFormat(ExportFormat format, TSynop* texts)
+std::unique_ptr<ExportWriter::Format> ExportText::XmlFormat(observations::ExportFormat format, TSynop* texts)
 {
-    if (format == ExportFormat::Kml)
+    if (format == observations::ExportFormat::Kml)
         return std::make_unique<KmlFormat>(texts);
     return std::make_unique<GpxFormat>(texts);
 }
 
 QByteArray ExportGpx(const QList<ShipObservation>& records, TSynop* texts)
 {
-    return ExportObservations(records, ExportFormat::Gpx, texts);
+    return ExportObservations(records, observations::ExportFormat::Gpx, texts);
 }
 
 QByteArray ExportKml(const QList<ShipObservation>& records, TSynop* texts)
 {
-    return ExportObservations(records, ExportFormat::Kml, texts);
+    return ExportObservations(records, observations::ExportFormat::Kml, texts);
 }

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +24,7 @@
 #include <cmath>
 
 namespace {
+Q_LOGGING_CATEGORY(lcAbout, "nimbolo.about")
 const QString kVersion = QLatin1String(kVersionText);
 
 QLabel* CentredLabel(QWidget* parent, const char* name, int top)
@@ -123,7 +125,7 @@ void TAboutForm::FormCreate()
     QImageReader reader(logoFile);
     const QImage image = reader.read();
     if (image.isNull()) {
-        qWarning("%s: %s", qPrintable(logoFile), qPrintable(reader.errorString()));
+        qCWarning(lcAbout, "%s: %s", qPrintable(logoFile), qPrintable(reader.errorString()));
         return; // the built-in picture stays
     }
     Logo->setPixmap(QPixmap::fromImage(image));

@@ -52,6 +52,78 @@ QList<QByteArray> Summary(const AreaForecast& f)
 }
 } // namespace
 
+// Ours in the same form: the main paths, the names read with doubt or kept
+// unknown, a piece without heading and a cut text.
+TEST(AreaForecast, OurFileReadInFull)
+{
+    const QByteArray bytes = FixtureBulletin("fqen50_area.txt");
+    ASSERT_FALSE(bytes.isEmpty());
+    const QDateTime received = Utc("2026-10-14T14:20:00Z");
+    const auto read = [&](const QByteArray& b) { return ReadAreaForecast(SplitBulletin(b, received)); };
+    const BulletinText text = SplitBulletin(bytes, received);
+    EXPECT_EQ(Identify(text), BulletinKind::AreaForecast);
+    const AreaForecast f = ReadAreaForecast(text);
+    EXPECT_TRUE(f.Issues.isEmpty()) << DescribeProblem(f.Issues.value(0)).constData();
+    EXPECT_EQ(f.Type, "FQEN50");
+    EXPECT_EQ(f.IssuedUtc, Utc("2026-10-14T14:00:00Z"));
+    EXPECT_EQ(f.Periods, (QList<QByteArray>{"MITTWOCH", "DONNERSTAG"}));
+    ASSERT_EQ(f.Areas.size(), 9);
+    for (const ForecastArea& area : f.Areas) {
+        EXPECT_NE(area.Where, nullptr) << area.Name.constData();
+        EXPECT_EQ(area.Entries.size(), 2) << area.Name.constData();
+    }
+    EXPECT_EQ(f.Areas[0].Name, "DEUTSCHE BUCHT");
+    EXPECT_EQ(f.Areas[0].Where, FindPlace("GERMAN BIGHT"));
+    EXPECT_TRUE(f.Situation.startsWith("Ein Tief 996"));
+    const struct
+    {
+        const char* area;
+        const char* period;
+        const char* wind;
+        int mean;
+        double sea;
+    } figures[] = {
+        {"FISCHER", "MITTWOCH", "Nordwest 6 bis 7, Nordteil anfangs 8.", 8, 3.5},
+        {"DEUTSCHE BUCHT", "DONNERSTAG", "Schwachwindig.", -1, 1},
+        {"SUEDOESTLICHE OSTSEE", "DONNERSTAG", "Nordwest 5, spaeter abnehmend 4.", 5, 1.5},
+    };
+    for (const auto& c : figures) {
+        SCOPED_TRACE(c.area);
+        const ForecastEntry* entry = Entry(f, c.area, c.period);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Wind, c.wind);
+        EXPECT_EQ(entry->MeanMax.value_or(-1), c.mean);
+        EXPECT_EQ(entry->SeaMaxM.value_or(-1), c.sea);
+    }
+    EXPECT_EQ(Summary(read(RadioForm(bytes))), Summary(f));
+    EXPECT_FALSE(ReadBulletin(bytes, received).MustAlert()); // a forecast of 8 is no warning
+
+    const AreaForecast garbled = read(QByteArray(bytes).replace("Skagerrak:", "Skagerak:"));
+    ASSERT_EQ(garbled.Areas.size(), 9);
+    EXPECT_EQ(garbled.Areas[3].Name, "SKAGERRAK");
+    EXPECT_TRUE(garbled.Areas[3].Doubt);
+    const AreaForecast unknown = read(QByteArray(bytes).replace("Fischer:", "Fishcer:"));
+    ASSERT_EQ(unknown.Areas.size(), 9);
+    EXPECT_EQ(unknown.Areas[2].Where, nullptr);
+    EXPECT_EQ(unknown.Areas[2].Name, "FISHCER");
+    EXPECT_EQ(unknown.Areas[2].Entries.size(), 2);
+    EXPECT_EQ(unknown.Issues.value(0).Kind, ProblemKind::UnknownName);
+
+    const BulletinText piece = SplitBulletin(bytes.mid(bytes.indexOf("Vorhersage fuer Mittwoch")), received);
+    EXPECT_EQ(AreaForecastType(piece), "FQEN50");
+    const AreaForecast headless = ReadAreaForecast(piece);
+    EXPECT_EQ(headless.Areas.size(), 9);
+    EXPECT_FALSE(headless.IssuedUtc.isValid());
+    EXPECT_FALSE(headless.Issues.isEmpty());
+
+    const AreaForecast cut = read(bytes.left(bytes.indexOf("Seegang: Anfangs 1,5 Meter")));
+    EXPECT_TRUE(std::any_of(cut.Issues.begin(), cut.Issues.end(),
+                            [](const Problem& p) { return p.Kind == ProblemKind::CutOff; }));
+    EXPECT_TRUE(std::any_of(cut.Issues.begin(), cut.Issues.end(), [](const Problem& p) {
+        return p.Kind == ProblemKind::MissingPart && p.Where == "SUEDOESTLICHE OSTSEE";
+    }));
+}
+
 TEST(AreaForecast, EveryRealFile)
 {
     const struct

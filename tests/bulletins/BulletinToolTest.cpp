@@ -10,29 +10,16 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 const QString kTool = QStringLiteral(NIMBOLO_RUNTIME_DIR "/nimbolo-bulletin");
 
-struct ToolRun
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun RunTool(const QStringList& arguments, const QByteArray& input = QByteArray())
 {
-    QProcess process;
-    process.start(kTool, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProgram(kTool, arguments, input);
 }
 
 QJsonObject Json(const ToolRun& run)
@@ -71,6 +58,73 @@ QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& 
     return path;
 }
 } // namespace
+
+// The main paths on bulletins of our own; the real ones below add to them.
+TEST(BulletinTool, OurBulletinsAsJsonAndText)
+{
+    const ToolRun run =
+        RunTool({"--json", "--received=2026-10-14T09:20Z", FixtureBulletinPath("wodl45_quiet.txt"),
+                 FixtureBulletinPath("wodl45_stormy.txt")});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject quiet = QJsonDocument::fromJson(lines[0]).object();
+    const QJsonObject o = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_TRUE(quiet.value("file").toString().endsWith("wodl45_quiet.txt"));
+    EXPECT_FALSE(quiet.value("must_alert").toBool());
+    EXPECT_EQ(Path(quiet, {"coasts", "NORDSEE"}).value("kind").toString(), "AUFHEBUNG");
+    EXPECT_EQ(Path(quiet, {"coasts", "NORDSEE"}).value("status").toString(), "none");
+
+    EXPECT_EQ(o.value("heading_utc").toString(), "2026-10-13T03:00Z");
+    EXPECT_TRUE(o.value("must_alert").toBool());
+    EXPECT_FALSE(o.contains("forecast"));
+    const QJsonObject south = Path(o, {"sea", "SOUTHERN BALTIC"});
+    EXPECT_EQ(south.value("status").toString(), "warning");
+    EXPECT_EQ(south.value("mean_max").toInt(), 7);
+    EXPECT_EQ(south.value("text").toString(), "SW 7 later.");
+    EXPECT_TRUE(Path(o, {"sea", "GERMAN BIGHT"}).value("mean_max").isNull());
+    const QJsonObject north = Path(o, {"coasts", "NORDSEE"});
+    EXPECT_EQ(north.value("nr").toInt(), 441);
+    EXPECT_EQ(north.value("kind").toString(), "STARKWIND");
+    EXPECT_EQ(north.value("issued_utc").toString(), "2026-10-12T21:40Z");
+    EXPECT_EQ(Path(north, {"sections", "HELGOLAND"}).value("gust_max").toInt(), 8);
+
+    // The radio form gives the same answer.
+    QTemporaryDir dir;
+    const QString radio = WriteTemp(dir, "radio.txt", RadioForm(FixtureBulletin("wodl45_stormy.txt")));
+    const QJsonObject r = Json(RunTool({"--json", "--received", "2026-10-14T09:20Z", radio}));
+    EXPECT_EQ(WithoutTexts(r), WithoutTexts(o));
+    EXPECT_EQ(Path(r, {"sea", "SOUTHERN BALTIC"}).value("text").toString(), "SW 7 LATER.");
+
+    const QJsonObject f =
+        Json(RunTool({"--json", "--received", "2026-10-14T14:20Z", FixtureBulletinPath("fqen50_area.txt")}));
+    EXPECT_FALSE(f.value("must_alert").toBool());
+    const QJsonObject forecast = f.value("forecast").toObject();
+    EXPECT_EQ(forecast.value("issued_utc").toString(), "2026-10-14T14:00Z");
+    EXPECT_EQ(forecast.value("periods").toArray(), QJsonArray({"MITTWOCH", "DONNERSTAG"}));
+    const QJsonObject fischer = Path(forecast, {"areas", "FISCHER", "MITTWOCH"});
+    EXPECT_EQ(fischer.value("mean_max").toInt(), 8);
+    EXPECT_EQ(fischer.value("sea_max_m").toDouble(), 3.5);
+
+    const QJsonObject p =
+        Json(RunTool({"--json", "--received", "2026-10-14T01:10Z", FixtureBulletinPath("fqew57_point.txt")}));
+    EXPECT_FALSE(p.value("must_alert").toBool());
+    const QJsonArray points = p.value("points").toArray();
+    ASSERT_EQ(points.size(), 2);
+    const QJsonObject step = points[0].toObject().value("steps").toArray()[1].toObject();
+    EXPECT_EQ(step.value("time_utc").toString(), "2026-10-14T06:00Z");
+    EXPECT_EQ(step.value("day").toString(), "MI");
+    EXPECT_EQ(step.value("gust_max").toInt(), 9);
+    EXPECT_EQ(points[1].toObject().value("steps").toArray().last().toObject().value("state").toString(),
+              "cut off");
+
+    const ToolRun text =
+        RunTool({"--received", "2026-10-13T03:10Z", FixtureBulletinPath("wodl45_stormy.txt")});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.out.contains("ALERT"));
+    EXPECT_TRUE(text.out.contains("WARNING strong wind"));
+    EXPECT_TRUE(text.out.contains("SW 7 later."));
+}
 
 TEST(BulletinTool, WarningsAsJson)
 {

@@ -18,6 +18,19 @@ inline QByteArray CorpusBulletin(const char* name)
     return ReadCorpusFile(QStringLiteral("bulletins/") + QLatin1String(name));
 }
 
+// Bulletins of our own in the same forms (tests/data/bulletins/): every
+// reader's main paths run on these, the corpus adds the real ones.
+inline QString FixtureBulletinPath(const char* name)
+{
+    return QStringLiteral(NIMBOLO_TEST_DATA "/bulletins/") + QLatin1String(name);
+}
+
+inline QByteArray FixtureBulletin(const char* name)
+{
+    QFile file(FixtureBulletinPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 #define REQUIRE_CORPUS(bytes, name)                                                                          \
     REQUIRE_CORPUS_FILE(bytes, QStringLiteral("bulletins/") + QLatin1String(name))
 

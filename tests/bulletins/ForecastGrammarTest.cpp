@@ -187,10 +187,10 @@ TEST(ForecastGrammar, SituationGlossary)
     EXPECT_EQ(Language("Nederlands")(QString::fromLatin1(keys[0])), QStringLiteral("randstoring"));
 }
 
-// Every field of every real area forecast: read whole or marked, no clause
+// Every field of our area forecast and of every real one: read whole or marked, no clause
 // lost, figures agreeing with the forecast reader's, and every read clause
 // rendered in every language (a key missing in one file fails here).
-TEST(ForecastGrammar, EveryRealField)
+TEST(ForecastGrammar, EveryField)
 {
     const char* const files[] = {"FQEN50_EDZW_051400.txt", "FQEN50_EDZW_061700.txt",
                                  "FQEN50_EDZW_070800.txt", "FQEN51_EDZW_051400.txt",
@@ -200,8 +200,12 @@ TEST(ForecastGrammar, EveryRealField)
         languages << Language(name);
     int fields = 0;
     QList<QByteArray> unread;
+    QList<std::pair<const char*, QByteArray>> texts{{"ours", FixtureBulletin("fqen50_area.txt")}};
     for (const char* name : files) {
-        REQUIRE_CORPUS(bytes, name);
+        if (QByteArray real = CorpusBulletin(name); !real.isEmpty()) // the real ones where present
+            texts.append({name, real});
+    }
+    for (const auto& [name, bytes] : texts) {
         const AreaForecast forecast = ReadAreaForecast(SplitBulletin(bytes, QDateTime::currentDateTimeUtc()));
         ASSERT_FALSE(forecast.Areas.isEmpty()) << name;
         for (const ForecastArea& area : forecast.Areas) {
@@ -240,6 +244,6 @@ TEST(ForecastGrammar, EveryRealField)
             }
         }
     }
-    EXPECT_GT(fields, 100);
+    EXPECT_GE(fields, 54); // ours: nine areas, two days, three fields
     EXPECT_TRUE(unread.isEmpty()) << unread.join(" | ").constData();
 }

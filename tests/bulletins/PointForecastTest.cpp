@@ -25,6 +25,58 @@ PointForecast Read(const QByteArray& bytes, const QDateTime& received = kReceive
 }
 } // namespace
 
+// Ours in the radio form: the test loop before "ZCZC", two points, the last
+// row cut.
+TEST(PointForecast, OurRadioFqew57)
+{
+    const QByteArray bytes = FixtureBulletin("fqew57_point.txt");
+    ASSERT_FALSE(bytes.isEmpty());
+    const QDateTime received = Utc("2026-10-14T01:10:00Z");
+    const BulletinText text = SplitBulletin(bytes, received);
+    EXPECT_TRUE(text.Framed);
+    EXPECT_EQ(Identify(text), BulletinKind::PointForecast);
+    const PointForecast p = ReadPointForecast(text);
+    EXPECT_EQ(p.Head.Type, "FQEW57");
+    EXPECT_EQ(p.IssuedUtc, Utc("2026-10-14T00:00:00Z"));
+    ASSERT_EQ(p.Points.size(), 2);
+    EXPECT_EQ(p.Points[0].Name, "BISKAYA-N");
+    EXPECT_DOUBLE_EQ(p.Points[0].Latitude.value_or(0), 46.5);
+    EXPECT_DOUBLE_EQ(p.Points[0].Longitude.value_or(0), -4.0);
+    EXPECT_EQ(p.Points[0].WaterTempC, 17);
+    EXPECT_EQ(p.Points[1].Name, "NORDSEE-MITTE");
+    EXPECT_DOUBLE_EQ(p.Points[1].Longitude.value_or(0), 3.0);
+    ASSERT_EQ(p.Points[0].Steps.size(), 5);
+    ASSERT_EQ(p.Points[1].Steps.size(), 4);
+    const PointStep& first = p.Points[0].Steps[0];
+    EXPECT_EQ(first.State, StepState::Complete);
+    EXPECT_EQ(first.Utc, Utc("2026-10-14T00:00:00Z"));
+    EXPECT_EQ(first.Directions, "W-NW");
+    EXPECT_EQ(first.MeanMax, 6);
+    EXPECT_FALSE(first.GustMax);
+    EXPECT_EQ(first.WaveM, 3.0);
+    EXPECT_EQ(first.Weather, "SH");
+    const PointStep& gusty = p.Points[0].Steps[1]; // the gusts are never taken for the waves
+    EXPECT_EQ(gusty.MeanMin, 7);
+    EXPECT_EQ(gusty.MeanMax, 8);
+    EXPECT_EQ(gusty.GustMax, 9);
+    EXPECT_EQ(gusty.WaveM, 3.5);
+    const PointStep& range = p.Points[0].Steps[2];
+    EXPECT_EQ(range.GustMin, 7);
+    EXPECT_EQ(range.GustMax, 8);
+    EXPECT_EQ(p.Points[0].Steps[4].Utc, Utc("2026-10-15T00:00:00Z")); // over midnight
+    const PointStep& cut = p.Points[1].Steps[3];
+    EXPECT_EQ(cut.State, StepState::CutOff);
+    EXPECT_EQ(cut.Text, "MI 14. 18");
+    ASSERT_EQ(p.Issues.size(), 1);
+    EXPECT_EQ(p.Issues[0].Kind, ProblemKind::CutOff);
+    EXPECT_EQ(p.Issues[0].Where, "NORDSEE-MITTE");
+
+    const PointForecast radio = Read(RadioForm(bytes), received);
+    ASSERT_EQ(radio.Points.size(), 2);
+    EXPECT_EQ(radio.Points[1].Steps.size(), 4);
+    EXPECT_EQ(radio.Issues, p.Issues);
+}
+
 TEST(PointForecast, RealRadioFqew57)
 {
     REQUIRE_CORPUS(bytes, "FQEW57_EDZW_270000_rtty.txt");

@@ -67,7 +67,110 @@ void ExpectSameAsRadioForm(const QByteArray& bytes, const QDateTime& received)
     const Wodl45Reading radio = ReadWodl45(RadioForm(bytes), received);
     EXPECT_EQ(Summary(radio), Summary(plain));
 }
+
+// A quiet and a stormy issue: ours always, the corpus's as well where present.
+struct Issues
+{
+    const char* name;
+    QByteArray quiet;
+    QDateTime quietReceived;
+    QByteArray stormy;
+    QDateTime stormyReceived;
+    QByteArray northNr;  // the North Sea coast's number line in the quiet issue
+    QByteArray balticNr; // the Baltic coast's number line in the stormy issue
+    int balticNumber;
+};
+
+const QDateTime kOursQuietReceived = Utc("2026-10-14T09:20:00Z");
+const QDateTime kOursStormyReceived = Utc("2026-10-13T03:10:00Z");
+
+QList<Issues> QuietAndStormy()
+{
+    QList<Issues> all{{"ours", FixtureBulletin("wodl45_quiet.txt"), kOursQuietReceived,
+                       FixtureBulletin("wodl45_stormy.txt"), kOursStormyReceived, "NR. 482", "NR. 409", 409}};
+    const QByteArray quiet = CorpusBulletin("WODL45_EDZW_070900.txt");
+    const QByteArray stormy = CorpusBulletin("WODL45_DWHA_030300_2023.txt");
+    if (!quiet.isEmpty() && !stormy.isEmpty())
+        all.append({"corpus", quiet, kReceived2026, stormy, kReceived2023, "NR. 479", "NR. 406", 406});
+    return all;
+}
 } // namespace
+
+TEST(Wodl45, OurIssueWithWarningsOnBothCoasts)
+{
+    const QByteArray bytes = FixtureBulletin("wodl45_stormy.txt");
+    ASSERT_FALSE(bytes.isEmpty());
+    const Wodl45Reading r = ReadWodl45(bytes, kOursStormyReceived);
+    EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+    EXPECT_EQ(r.Head.Type, "WODL45");
+    EXPECT_EQ(r.Head.Office, "DWHA");
+    EXPECT_EQ(r.Head.Utc, Utc("2026-10-13T03:00:00Z"));
+
+    EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::None);
+    EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
+    const SeaAreaReading& south = Sea(r, "SOUTHERN BALTIC");
+    EXPECT_EQ(south.State, Status::Warning);
+    EXPECT_EQ(south.Strength, Level::StrongWind);
+    EXPECT_EQ(south.MeanMax, 7);
+    EXPECT_EQ(south.Text, "SW 7 later.");
+
+    const CoastReading& north = r.Coasts[0];
+    EXPECT_EQ(north.Which, Coast::NorthSea);
+    EXPECT_EQ(north.State, Status::Warning);
+    EXPECT_EQ(north.Kind, KindWord::StrongWind);
+    EXPECT_EQ(north.Number, 441);
+    EXPECT_EQ(FormatLegal(north.Issued.Date, north.Issued.Time), "12.10.2026 23:40");
+    EXPECT_EQ(north.Issued.Utc, Utc("2026-10-12T21:40:00Z")); // summer time: UTC+2
+    const CoastReading& baltic = r.Coasts[1];
+    EXPECT_EQ(baltic.Which, Coast::Baltic);
+    EXPECT_EQ(baltic.State, Status::Warning);
+    EXPECT_EQ(baltic.Number, 409);
+    EXPECT_EQ(baltic.Issued.Utc, Utc("2026-10-13T00:45:00Z"));
+    const struct
+    {
+        bool northSea;
+        const char* id;
+        int mean;
+        int gust;
+    } sections[] = {
+        {true, "OSTFRIESISCHE KUESTE", 6, 7},
+        {true, "ELBMUENDUNG", 6, 7},
+        {true, "HELGOLAND", 6, 8},
+        {true, "NORDFRIESISCHE KUESTE", 6, 8},
+        {false, "FLENSBURG BIS FEHMARN", 6, 8},
+        {false, "OESTLICH FEHMARN BIS RUEGEN", 6, 7},
+    };
+    for (const auto& expected : sections) {
+        const SectionReading& s = Section(expected.northSea ? north : baltic, expected.id);
+        EXPECT_EQ(s.State, Status::Warning) << expected.id;
+        EXPECT_EQ(s.MeanMax.value_or(-1), expected.mean) << expected.id;
+        EXPECT_EQ(s.GustMax.value_or(-1), expected.gust) << expected.id;
+    }
+    EXPECT_EQ(Section(north, "ELBMUENDUNG").Text,
+              "West 5 bis 6, dabei Boeen von 7 Beaufort, spaeter abnehmend.");
+    EXPECT_TRUE(r.MustAlert());
+    ExpectSameAsRadioForm(bytes, kOursStormyReceived);
+}
+
+TEST(Wodl45, OurIssueWithoutWarningsRaisesNoAlarm)
+{
+    const QByteArray bytes = FixtureBulletin("wodl45_quiet.txt");
+    ASSERT_FALSE(bytes.isEmpty());
+    const Wodl45Reading r = ReadWodl45(bytes, kOursQuietReceived);
+    EXPECT_TRUE(r.Issues.isEmpty()) << DescribeProblem(r.Issues.value(0)).constData();
+    EXPECT_FALSE(r.MustAlert());
+    for (const SeaAreaReading& area : r.Sea)
+        EXPECT_EQ(area.State, Status::None) << area.Where->Id.constData();
+    for (const CoastReading& coast : r.Coasts) {
+        EXPECT_EQ(coast.State, Status::None);
+        EXPECT_EQ(coast.Kind, KindWord::Cancellation);
+    }
+    EXPECT_EQ(r.Coasts[0].Number, 482);
+    EXPECT_EQ(r.Coasts[0].Issued.Utc, Utc("2026-10-13T08:40:00Z"));
+    EXPECT_EQ(r.Coasts[1].Number, 417);
+    EXPECT_EQ(r.Coasts[1].Issued.Utc, Utc("2026-10-14T04:15:00Z"));
+    ExpectSameAsRadioForm(bytes, kOursQuietReceived);
+}
 
 TEST(Wodl45, Real2023WithWarningsOnBothCoasts)
 {
@@ -194,21 +297,24 @@ TEST(Wodl45, GermanBightStrongWindAppearsAfterTheNineOClockIssue)
 
 TEST(Wodl45, OpenDataFramingAndStoreLinesReadTheSame)
 {
-    REQUIRE_CORPUS(bytes, "WODL45_EDZW_071200.txt");
-    // The originals: SOH, CR CR LF line ends, ETX.
-    QByteArray framed = bytes;
-    framed.replace("\n", "\r\r\n");
-    framed = '\x01' + framed + '\x03';
-    EXPECT_EQ(Summary(ReadWodl45(framed, kReceived2026)), Summary(ReadWodl45(bytes, kReceived2026)));
-    EXPECT_EQ(Summary(ReadWodl45(SplitBulletin(bytes.split('\n'), kReceived2026))),
-              Summary(ReadWodl45(bytes, kReceived2026)));
+    QList<std::pair<QByteArray, QDateTime>> texts{{FixtureBulletin("wodl45_quiet.txt"), kOursQuietReceived}};
+    if (const QByteArray real = CorpusBulletin("WODL45_EDZW_071200.txt"); !real.isEmpty())
+        texts.append({real, kReceived2026});
+    for (const auto& [bytes, received] : texts) {
+        ASSERT_FALSE(bytes.isEmpty());
+        // The originals: SOH, CR CR LF line ends, ETX.
+        QByteArray framed = bytes;
+        framed.replace("\n", "\r\r\n");
+        framed = '\x01' + framed + '\x03';
+        EXPECT_EQ(Summary(ReadWodl45(framed, received)), Summary(ReadWodl45(bytes, received)));
+        EXPECT_EQ(Summary(ReadWodl45(SplitBulletin(bytes.split('\n'), received))),
+                  Summary(ReadWodl45(bytes, received)));
+    }
 }
 
 // One edit each; whatever the reader cannot read is unknown and alerts.
 TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
 {
-    REQUIRE_CORPUS(quiet, "WODL45_EDZW_070900.txt");
-    REQUIRE_CORPUS(stormy, "WODL45_DWHA_030300_2023.txt");
     enum Part { Bight, Southern, North, Baltic, Elbmuendung };
     const struct
     {
@@ -224,8 +330,8 @@ TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
          ProblemKind::UnknownName},
         {"changed sea sentence", false, "GERMAN BIGHT:\nno warning.", "GERMAN BIGHT:\nno warnings.", Bight,
          ProblemKind::UnreadableText},
-        {"missing NR line", false, "NR. 479\n", "", North, ProblemKind::MissingPart},
-        {"garbled NR line", false, "NR. 479", "NR. 4?9", North, ProblemKind::UnreadableText},
+        {"missing NR line", false, "%N\n", "", North, ProblemKind::MissingPart},
+        {"garbled NR line", false, "%N", "NR. 4?9", North, ProblemKind::UnreadableText},
         {"changed no-warning sentence", false, "Nordseekueste besteht keine", "Nordseekueste besteht eine",
          North, ProblemKind::UnreadableText},
         {"changed no-warning sentence", false, "Sturm- oder \nOrkanwarnung.", "Sturm- \nOrkanwarnung.",
@@ -234,8 +340,7 @@ TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
          "Aufhebung / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Ost",
          "Aufhebnug / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Ost", Baltic,
          ProblemKind::UnreadableText},
-        {"wrong weekday", false, "Dienstag, den 29.09.2026", "Montag, den 29.09.2026", North,
-         ProblemKind::WeekdayMismatch},
+        {"wrong weekday", false, "Dienstag, den", "Montag, den", North, ProblemKind::WeekdayMismatch},
         {"cut in the sentence", false, "Sturm- oder \nOrkanwarnung.\n\n\nSeewetterdienst Hamburg\n",
          "Sturm- oder ", Baltic, ProblemKind::CutOff},
         {"cut before the closing line", false, "\nSeewetterdienst Hamburg\n", "", Baltic,
@@ -249,45 +354,49 @@ TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
          "Amtliche STARKWIMD-Warnung des Seewetterdienstes Hamburg\r\nfuer die deutsche Nordsee", North,
          ProblemKind::UnreadableText},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + ": " + c.to.toStdString());
-        const QByteArray& original = c.stormy ? stormy : quiet;
-        const QByteArray edited = OneEdit(original, c.from, c.to);
-        ASSERT_FALSE(edited.isEmpty()) << "the edit does not apply once";
-        for (const QByteArray& text : {edited, RadioForm(edited)}) {
-            if (&text != &edited && c.problem == ProblemKind::CutOff && c.to.isEmpty())
-                continue; // the radio form's NNNN closes what the cut left open
-            const Wodl45Reading r = ReadWodl45(text, c.stormy ? kReceived2023 : kReceived2026);
-            EXPECT_TRUE(r.MustAlert());
-            const bool found = std::any_of(r.Issues.begin(), r.Issues.end(),
-                                           [&](const Problem& p) { return p.Kind == c.problem; });
-            EXPECT_TRUE(found) << "problems: " << r.Issues.size();
-            switch (c.part) {
-            case Bight:
-                EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::Unknown);
-                EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
-                break;
-            case Southern:
-                EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").State, Status::Unknown);
-                break;
-            case North:
-                EXPECT_NE(r.Coasts[0].State, Status::None);
-                for (const SectionReading& s : r.Coasts[0].Sections)
-                    EXPECT_NE(s.State, Status::None);
-                if (!c.stormy) {
-                    EXPECT_EQ(r.Coasts[1].State, Status::None);
+    for (const Issues& source : QuietAndStormy()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(source.name) + ", " + c.what + ": " + c.to.toStdString());
+            const QByteArray& original = c.stormy ? source.stormy : source.quiet;
+            const QByteArray from = QByteArray(c.from).replace("%N", source.northNr);
+            const QByteArray edited = OneEdit(original, from, c.to);
+            ASSERT_FALSE(edited.isEmpty()) << "the edit does not apply once";
+            for (const QByteArray& text : {edited, RadioForm(edited)}) {
+                if (&text != &edited && c.problem == ProblemKind::CutOff && c.to.isEmpty())
+                    continue; // the radio form's NNNN closes what the cut left open
+                const Wodl45Reading r =
+                    ReadWodl45(text, c.stormy ? source.stormyReceived : source.quietReceived);
+                EXPECT_TRUE(r.MustAlert());
+                const bool found = std::any_of(r.Issues.begin(), r.Issues.end(),
+                                               [&](const Problem& p) { return p.Kind == c.problem; });
+                EXPECT_TRUE(found) << "problems: " << r.Issues.size();
+                switch (c.part) {
+                case Bight:
+                    EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::Unknown);
+                    EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
+                    break;
+                case Southern:
+                    EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").State, Status::Unknown);
+                    break;
+                case North:
+                    EXPECT_NE(r.Coasts[0].State, Status::None);
+                    for (const SectionReading& s : r.Coasts[0].Sections)
+                        EXPECT_NE(s.State, Status::None);
+                    if (!c.stormy) {
+                        EXPECT_EQ(r.Coasts[1].State, Status::None);
+                    }
+                    break;
+                case Baltic:
+                    EXPECT_NE(r.Coasts[1].State, Status::None);
+                    for (const SectionReading& s : r.Coasts[1].Sections)
+                        EXPECT_NE(s.State, Status::None);
+                    EXPECT_EQ(r.Coasts[0].State, c.stormy ? Status::Warning : Status::None);
+                    break;
+                case Elbmuendung:
+                    EXPECT_EQ(Section(r.Coasts[0], "ELBMUENDUNG").State, Status::Unknown);
+                    EXPECT_EQ(Section(r.Coasts[0], "HELGOLAND").State, Status::Warning);
+                    break;
                 }
-                break;
-            case Baltic:
-                EXPECT_NE(r.Coasts[1].State, Status::None);
-                for (const SectionReading& s : r.Coasts[1].Sections)
-                    EXPECT_NE(s.State, Status::None);
-                EXPECT_EQ(r.Coasts[0].State, c.stormy ? Status::Warning : Status::None);
-                break;
-            case Elbmuendung:
-                EXPECT_EQ(Section(r.Coasts[0], "ELBMUENDUNG").State, Status::Unknown);
-                EXPECT_EQ(Section(r.Coasts[0], "HELGOLAND").State, Status::Warning);
-                break;
             }
         }
     }
@@ -295,69 +404,86 @@ TEST(Wodl45, OneEditMakesTheAreaUnknownNeverNone)
 
 TEST(Wodl45, GarbledKindWordIsAWarningOfUnknownLevel)
 {
-    REQUIRE_CORPUS(quiet, "WODL45_EDZW_070900.txt");
-    const QByteArray edited =
-        OneEdit(quiet, "Aufhebung / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Nord",
-                "Aufhebunk / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Nord");
-    ASSERT_FALSE(edited.isEmpty());
-    const Wodl45Reading r = ReadWodl45(edited, kReceived2026);
-    EXPECT_EQ(r.Coasts[0].Kind, KindWord::Unknown);
-    EXPECT_EQ(r.Coasts[0].State, Status::Warning);
-    EXPECT_EQ(r.Coasts[0].Strength, Level::Unknown);
-    EXPECT_EQ(KindName(r.Coasts[0].Kind), "unknown");
-    EXPECT_TRUE(r.MustAlert());
+    for (const Issues& source : QuietAndStormy()) {
+        SCOPED_TRACE(source.name);
+        const QByteArray edited =
+            OneEdit(source.quiet, "Aufhebung / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Nord",
+                    "Aufhebunk / Meldung des Seewetterdienstes Hamburg\nfuer die deutsche Nord");
+        ASSERT_FALSE(edited.isEmpty());
+        const Wodl45Reading r = ReadWodl45(edited, source.quietReceived);
+        EXPECT_EQ(r.Coasts[0].Kind, KindWord::Unknown);
+        EXPECT_EQ(r.Coasts[0].State, Status::Warning);
+        EXPECT_EQ(r.Coasts[0].Strength, Level::Unknown);
+        EXPECT_EQ(KindName(r.Coasts[0].Kind), "unknown");
+        EXPECT_TRUE(r.MustAlert());
+    }
 }
 
 TEST(Wodl45, OneEditToANameOfEightLettersIsReadWithDoubt)
 {
-    REQUIRE_CORPUS(quiet, "WODL45_EDZW_070900.txt");
-    const Wodl45Reading r = ReadWodl45(OneEdit(quiet, "WESTERN BALTIC:", "WESTERN BALTIX:"), kReceived2026);
-    EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
-    EXPECT_TRUE(Sea(r, "WESTERN BALTIC").Doubt);
-    ASSERT_EQ(r.Issues.size(), 1);
-    EXPECT_EQ(r.Issues[0].Kind, ProblemKind::DoubtfulName);
-    EXPECT_EQ(r.Issues[0].Where, "WESTERN BALTIC");
-    EXPECT_FALSE(r.MustAlert());
+    for (const Issues& source : QuietAndStormy()) {
+        SCOPED_TRACE(source.name);
+        const Wodl45Reading r =
+            ReadWodl45(OneEdit(source.quiet, "WESTERN BALTIC:", "WESTERN BALTIX:"), source.quietReceived);
+        EXPECT_EQ(Sea(r, "WESTERN BALTIC").State, Status::None);
+        EXPECT_TRUE(Sea(r, "WESTERN BALTIC").Doubt);
+        ASSERT_EQ(r.Issues.size(), 1);
+        EXPECT_EQ(r.Issues[0].Kind, ProblemKind::DoubtfulName);
+        EXPECT_EQ(r.Issues[0].Where, "WESTERN BALTIC");
+        EXPECT_FALSE(r.MustAlert());
+    }
 }
 
 TEST(Wodl45, PiecesWithoutHeadingAreReadAndTheRestIsUnknown)
 {
-    REQUIRE_CORPUS(stormy, "WODL45_DWHA_030300_2023.txt");
-    const qsizetype coastal = stormy.indexOf("COASTAL AREA WARNINGS");
-    const qsizetype baltic = stormy.indexOf("NR. 406");
-    const QByteArray seaOnly =
-        stormy.mid(stormy.indexOf("GERMAN BIGHT:\r\n"), coastal - stormy.indexOf("GERMAN BIGHT:\r\n"));
-    const QByteArray balticOnly = stormy.mid(baltic);
+    for (const Issues& source : QuietAndStormy()) {
+        SCOPED_TRACE(source.name);
+        const QByteArray& stormy = source.stormy;
+        const QDateTime& kReceived = source.stormyReceived;
+        const qsizetype coastal = stormy.indexOf("COASTAL AREA WARNINGS");
+        const qsizetype baltic = stormy.indexOf(source.balticNr);
+        const QByteArray seaOnly =
+            stormy.mid(stormy.indexOf("GERMAN BIGHT:\r\n"), coastal - stormy.indexOf("GERMAN BIGHT:\r\n"));
+        const QByteArray balticOnly = stormy.mid(baltic);
 
-    BulletinText text = SplitBulletin(seaOnly, kReceived2023);
-    EXPECT_FALSE(text.Head.Present());
-    EXPECT_TRUE(LooksLikeWodl45(text));
-    Wodl45Reading r = ReadWodl45(text);
-    EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::None);
-    EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").State, Status::Warning);
-    EXPECT_EQ(r.Coasts[0].State, Status::Unknown);
-    EXPECT_FALSE(r.Coasts[0].Found);
-    EXPECT_EQ(r.Coasts[1].State, Status::Unknown);
-    EXPECT_TRUE(r.MustAlert());
+        BulletinText text = SplitBulletin(seaOnly, kReceived);
+        EXPECT_FALSE(text.Head.Present());
+        EXPECT_TRUE(LooksLikeWodl45(text));
+        Wodl45Reading r = ReadWodl45(text);
+        EXPECT_EQ(Sea(r, "GERMAN BIGHT").State, Status::None);
+        EXPECT_EQ(Sea(r, "SOUTHERN BALTIC").State, Status::Warning);
+        EXPECT_EQ(r.Coasts[0].State, Status::Unknown);
+        EXPECT_FALSE(r.Coasts[0].Found);
+        EXPECT_EQ(r.Coasts[1].State, Status::Unknown);
+        EXPECT_TRUE(r.MustAlert());
 
-    text = SplitBulletin(balticOnly, kReceived2023);
-    EXPECT_TRUE(LooksLikeWodl45(text));
-    r = ReadWodl45(text);
-    for (const SeaAreaReading& area : r.Sea)
-        EXPECT_EQ(area.State, Status::Unknown);
-    EXPECT_EQ(r.Coasts[0].State, Status::Unknown);
-    EXPECT_EQ(r.Coasts[1].State, Status::Warning);
-    EXPECT_EQ(r.Coasts[1].Number, 406);
-    EXPECT_EQ(Section(r.Coasts[1], "FLENSBURG BIS FEHMARN").GustMax, 8);
-    EXPECT_TRUE(r.MustAlert());
+        text = SplitBulletin(balticOnly, kReceived);
+        EXPECT_TRUE(LooksLikeWodl45(text));
+        r = ReadWodl45(text);
+        for (const SeaAreaReading& area : r.Sea)
+            EXPECT_EQ(area.State, Status::Unknown);
+        EXPECT_EQ(r.Coasts[0].State, Status::Unknown);
+        EXPECT_EQ(r.Coasts[1].State, Status::Warning);
+        EXPECT_EQ(r.Coasts[1].Number, source.balticNumber);
+        EXPECT_EQ(Section(r.Coasts[1], "FLENSBURG BIS FEHMARN").GustMax, 8);
+        EXPECT_TRUE(r.MustAlert());
+    }
 }
 
 TEST(Wodl45, OtherTextsAreNotTakenForIt)
 {
+    for (const char* name : {"forecasts/fqen50_150800.txt", "forecasts/fqen50_142000.txt",
+                             "bulletins/fqew57_point.txt", "synop/bulletin.txt"}) {
+        QFile file(QStringLiteral(NIMBOLO_TEST_DATA "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_FALSE(LooksLikeWodl45(SplitBulletin(file.readAll(), kReceived2026))) << name;
+    }
     for (const char* name : {"FQEN50_EDZW_070800.txt", "FQEN51_EDZW_070800.txt", "FQMM60_EDZW_071400.txt",
                              "FXDL40_EDZW_060000.txt", "FQEW57_EDZW_270000_rtty.txt"}) {
-        REQUIRE_CORPUS(bytes, name);
-        EXPECT_FALSE(LooksLikeWodl45(SplitBulletin(bytes, kReceived2026))) << name;
+        const QByteArray bytes = CorpusBulletin(name); // the real ones where present
+        if (!bytes.isEmpty()) {
+            EXPECT_FALSE(LooksLikeWodl45(SplitBulletin(bytes, kReceived2026))) << name;
+        }
     }
     EXPECT_FALSE(LooksLikeWodl45(SplitBulletin(QByteArray(), kReceived2026)));
     // Nothing read at all: all unknown, alerting.

@@ -56,9 +56,48 @@ TEST(ChartFeedsTest, ARecordBecomesItsPlot)
     EXPECT_FALSE(PlotOfObservation(ObservationFromReport("DBBH NIL", received)));
 }
 
-// The real point forecast through the reader: the slider's times in order,
+// Our point forecast through the reader: the slider's times in order,
 // the cut row of the last point marked, and an older forecast arriving later
 // changes nothing.
+TEST(ChartFeedsTest, OurPointForecastWithItsTimesInOrder)
+{
+    QFile file(QStringLiteral(NIMBOLO_TEST_DATA "/bulletins/fqew57_point.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QDateTime received(QDate(2026, 10, 14), QTime(1, 10), Qt::UTC);
+
+    NewestForecast newest;
+    EXPECT_FALSE(newest.Add(Lines("ZCZC 1\nFQEN50 EDZW 140000\nDEUTSCHE BUCHT:\nNNNN"), received));
+    ASSERT_TRUE(newest.Add(Lines(text), received));
+    const ForecastSet& set = newest.Set();
+    EXPECT_EQ(set.heading, QStringLiteral("FQEW57 EDZW 140000"));
+    ASSERT_EQ(set.points.size(), 2);
+    EXPECT_EQ(set.points[0].name, QStringLiteral("BISKAYA-N"));
+    EXPECT_DOUBLE_EQ(set.points[0].position.lat, 46.5);
+    EXPECT_DOUBLE_EQ(set.points[0].position.lon, -4.0);
+    const ForecastStep& second = set.points[0].steps[1]; // "MI 14. 06Z: NW 7-8 9 3.5 M SH //"
+    EXPECT_EQ(second.timeUtc, QDateTime(QDate(2026, 10, 14), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(second.meanBft, 8);
+    EXPECT_EQ(second.gustBft, 9);
+    EXPECT_EQ(second.waveM, 3.5);
+    EXPECT_EQ(second.direction, QStringLiteral("NW"));
+
+    const ForecastTimeline timeline = ForecastTimeline::Of(set);
+    ASSERT_EQ(timeline.times.size(), 5); // MI 14. 00Z to DO 15. 00Z, six hours apart
+    for (qsizetype i = 0; i < timeline.times.size(); ++i) {
+        EXPECT_EQ(timeline.times[i].timeUtc,
+                  QDateTime(QDate(2026, 10, 14), QTime(0, 0), Qt::UTC).addSecs(i * 21600))
+            << i;
+        EXPECT_EQ(timeline.times[i].cut, i == 3) << i; // the last point's "MI 14. 18" ends the text
+    }
+
+    QByteArray older = text;
+    older.replace("FQEW57 EDZW 140000", "FQEW57 EDZW 131200").replace("14.10.26, 00 UTC", "13.10.26, 12 UTC");
+    EXPECT_FALSE(newest.Add(Lines(older), received));
+    EXPECT_EQ(newest.Set().heading, QStringLiteral("FQEW57 EDZW 140000"));
+}
+
+// The same on the real one where present.
 TEST(ChartFeedsTest, TheNewestPointForecastWithItsTimesInOrder)
 {
     REQUIRE_CORPUS_FILE(text, QStringLiteral("bulletins/FQEW57_EDZW_270000_rtty.txt"));

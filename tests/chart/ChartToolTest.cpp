@@ -11,26 +11,16 @@
 #include <QProcess>
 #include <QTimeZone>
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 const QString kTool = QStringLiteral(NIMBOLO_RUNTIME_DIR "/nimbolo-chart");
 
-struct ToolRun
-{
-    int status = -1;
-    QByteArray err;
-};
-
 ToolRun RunTool(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(kTool, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError()};
+    return RunProgram(kTool, arguments, QByteArray(), QProcessEnvironment::systemEnvironment(), 60000);
 }
 } // namespace
 

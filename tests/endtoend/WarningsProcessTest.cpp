@@ -6,6 +6,7 @@
 // the whole memory over the line comes first, so the receptions are far apart
 // (the receiver holds one new message at a time).
 #include "notify/FakeNotificationService.h"
+#include "support/SessionBus.h"
 #include "support/TestFolders.h"
 #include "warnings/Wodl45Maker.h"
 
@@ -42,8 +43,7 @@ template <typename Condition> bool ServeUntil(Condition done, int ms)
 
 TEST(WarningsProcess, OneCriticalNotificationForAWarningAndItsCancellation)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus: run under dbus-run-session (package dbus-daemon)";
+    REQUIRE_SESSION_BUS();
     FakeNotificationService service;
     ASSERT_TRUE(service.Register());
 
@@ -121,8 +121,7 @@ TEST(WarningsProcess, OneCriticalNotificationForAWarningAndItsCancellation)
 // the acknowledgement in the settings.
 TEST(WarningsProcess, ARestartChangesNothing)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus: run under dbus-run-session (package dbus-daemon)";
+    REQUIRE_SESSION_BUS();
     FakeNotificationService service;
     ASSERT_TRUE(service.Register());
 
@@ -196,8 +195,7 @@ TEST(WarningsProcess, ARestartChangesNothing)
 // A notification still on screen at the exit is withdrawn by it.
 TEST(WarningsProcess, TheExitWithdrawsTheNotification)
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus: run under dbus-run-session (package dbus-daemon)";
+    REQUIRE_SESSION_BUS();
     FakeNotificationService service;
     ASSERT_TRUE(service.Register());
     TempFolder program;

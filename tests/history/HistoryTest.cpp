@@ -41,6 +41,8 @@ TEST_F(HistoryDb, SpellingVariantsFindTheSameBulletins)
 {
     Open();
     QStringList files = DemoFiles();
+    for (const char* ours : {"wodl45_stormy.txt", "fqen50_area.txt", "fqew57_point.txt"})
+        files += QStringLiteral(NIMBOLO_TEST_DATA "/bulletins/") + QLatin1String(ours);
     if (!CorpusFolder().isEmpty())
         files += QDir(CorpusFolder()).entryList({QStringLiteral("*.txt")}, QDir::Files);
     for (QString& f : files) {
@@ -55,9 +57,15 @@ TEST_F(HistoryDb, SpellingVariantsFindTheSameBulletins)
     EXPECT_TRUE(boeen.contains(QStringLiteral("FXDL40 EDZW 161000"))); // demo: "Böen" in Windows-1252
     EXPECT_EQ(Headings(Find(QStringLiteral("BOEEN"))), boeen);
     EXPECT_EQ(Headings(Find(QStringLiteral("boeen"))), boeen);
+    EXPECT_TRUE(boeen.contains(QStringLiteral("WODL45 DWHA 130300"))); // ours: "Boeen"
+    // "Südwest" in Windows-1252 in the demo, "Suedwest" in ours.
+    const QStringList south = Headings(Find(QStringLiteral("südwest")));
+    EXPECT_TRUE(south.contains(QStringLiteral("FXDL40 EDZW 161000")));
+    EXPECT_TRUE(south.contains(QStringLiteral("WODL45 DWHA 130300")));
+    EXPECT_EQ(Headings(Find(QStringLiteral("SUEDWEST"))), south);
 
     if (CorpusFolder().isEmpty())
-        GTEST_SKIP() << NoCorpusMessage(QStringLiteral("bulletins"));
+        return; // the real ones add their spellings where present
     EXPECT_TRUE(boeen.contains(QStringLiteral("WODL45 DWHA 030300"))); // real: "Boeen"
     // "Südwest" in the ISO-8859-1 medium-range text, "Suedwest" in the warning.
     const QStringList suedwest = Headings(Find(QStringLiteral("südwest")));
@@ -465,7 +473,7 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
 
     QBuffer json;
     json.open(QIODevice::WriteOnly);
-    THistoryExport toJson(json, ExportFormat::Json);
+    THistoryExport toJson(json, history::ExportFormat::Json);
     ASSERT_TRUE(toJson.Add(entries[0]) && toJson.Finish());
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json.data(), &error);
@@ -482,7 +490,7 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
 
     QBuffer csv;
     csv.open(QIODevice::WriteOnly);
-    THistoryExport toCsv(csv, ExportFormat::Csv);
+    THistoryExport toCsv(csv, history::ExportFormat::Csv);
     ASSERT_TRUE(toCsv.Add(entries[0]) && toCsv.Finish());
     const QString text = QString::fromUtf8(csv.data());
     EXPECT_TRUE(
@@ -495,7 +503,7 @@ TEST_F(HistoryDb, ExportsJsonAndCsv)
 
     QBuffer empty;
     empty.open(QIODevice::WriteOnly);
-    THistoryExport none(empty, ExportFormat::Json);
+    THistoryExport none(empty, history::ExportFormat::Json);
     ASSERT_TRUE(none.Finish());
     EXPECT_TRUE(QJsonDocument::fromJson(empty.data()).isArray());
 }
@@ -510,7 +518,7 @@ TEST(HistoryExportCsv, TextThatLooksLikeAFormulaStaysText)
     e.Ddhhmm = QStringLiteral("-71200");
     QBuffer csv;
     csv.open(QIODevice::WriteOnly);
-    THistoryExport out(csv, ExportFormat::Csv);
+    THistoryExport out(csv, history::ExportFormat::Csv);
     ASSERT_TRUE(out.Add(e) && out.Finish());
     const QByteArray row = csv.data().split('\n').value(1);
     EXPECT_TRUE(row.startsWith("7,\"'=HYPERLINK(\"\"x\"\")\",'+WODL,'@EDZ,'-71200,0,")) << row.constData();

@@ -5,6 +5,7 @@
 #include "notify/DesktopNotifier.h"
 #include "platform/Clock.h"
 #include "support/GlobalState.h"
+#include "support/SessionBus.h"
 #include "support/TestFolders.h"
 #include "warnings/AlarmRinger.h"
 #include "warnings/Wodl45Maker.h"
@@ -38,8 +39,7 @@ class Notification : public CoreFixture
 protected:
     void SetUp() override
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            GTEST_SKIP() << "no session bus: run under dbus-run-session (package dbus-daemon)";
+        REQUIRE_SESSION_BUS();
         clock.SetStartUtc(kStart);
         SetClock(&clock);
     }

@@ -32,7 +32,8 @@ const QByteArray kBulletins[] = {
     "DDWN 15104 99530 10079 41598 62320 10056 20019\r\nNNNN\r\n",
 };
 
-QByteArray FromSpool(ExportFormat format, const ExportFilter& filter, qsizetype* written = nullptr)
+QByteArray FromSpool(observations::ExportFormat format, const ExportFilter& filter,
+                     qsizetype* written = nullptr)
 {
     ExportSpool spool(nullptr);
     QString error;
@@ -80,7 +81,7 @@ TEST(ExportSpool, SameFilesAsTheStore)
     ASSERT_TRUE(
         std::any_of(all.begin(), all.end(), [](const ShipObservation& o) { return !o.HasPosition(); }));
 
-    for (const ExportFormat format : kExportFormats) {
+    for (const observations::ExportFormat format : kExportFormats) {
         for (const ExportFilter* filter : {&everything, &since, &acrossTheDateLine, &northSea}) {
             SCOPED_TRACE(ExportFormatExtension(format).toStdString());
             const QList<ShipObservation> records = FromStore(*filter);

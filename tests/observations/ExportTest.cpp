@@ -271,8 +271,9 @@ TEST_F(ExportTest, GermanLocaleKeepsThePoint)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     SetDecimalSeparatorForTests(QStringLiteral(","));
     const QList<ShipObservation> records = Records();
-    for (const ExportFormat format :
-         {ExportFormat::Gpx, ExportFormat::Kml, ExportFormat::GeoJson, ExportFormat::Csv}) {
+    for (const observations::ExportFormat format :
+         {observations::ExportFormat::Gpx, observations::ExportFormat::Kml,
+          observations::ExportFormat::GeoJson, observations::ExportFormat::Csv}) {
         const QByteArray bytes = ExportObservations(records, format, nullptr);
         EXPECT_TRUE(bytes.contains("54.3")) << ExportFormatExtension(format).toStdString();
         EXPECT_FALSE(bytes.contains("54,3")) << ExportFormatExtension(format).toStdString();
@@ -305,11 +306,11 @@ TEST_F(ExportTest, TheAntimeridianAndRealNumbers)
     EXPECT_TRUE(ExportGeoJson(records).contains("[180.0, 41.3]"));
     EXPECT_TRUE(ExportCsv(records).contains(",41.3,180.0,")) << ExportCsv(records).constData();
     EXPECT_TRUE(ExportCsv(records).contains(",1013.0,"));
-    EXPECT_EQ(ExportedCount(records, ExportFormat::Gpx), 1);
+    EXPECT_EQ(ExportedCount(records, observations::ExportFormat::Gpx), 1);
     const QList<ShipObservation> placeless = {
         ObservationFromReport("NOPOS 15124 99/// ///// 41496 82312 10123", kReceived)};
-    EXPECT_EQ(ExportedCount(placeless, ExportFormat::Kml), 0);
-    EXPECT_EQ(ExportedCount(placeless, ExportFormat::Csv), 1);
+    EXPECT_EQ(ExportedCount(placeless, observations::ExportFormat::Kml), 0);
+    EXPECT_EQ(ExportedCount(placeless, observations::ExportFormat::Csv), 1);
 }
 
 TEST_F(ExportTest, GarbledTextIsEscaped)
@@ -318,7 +319,8 @@ TEST_F(ExportTest, GarbledTextIsEscaped)
     obs.CallSign = "A&B<C>\x01"
                    "D\"E\x81";
     obs.Report = "A&B<C \x01\x02 ]]> &amp;";
-    for (const ExportFormat format : {ExportFormat::Gpx, ExportFormat::Kml}) {
+    for (const observations::ExportFormat format :
+         {observations::ExportFormat::Gpx, observations::ExportFormat::Kml}) {
         const QByteArray bytes = ExportObservations({obs}, format, nullptr);
         QXmlStreamReader xml(bytes);
         QStringList names;
@@ -403,7 +405,7 @@ TEST_F(ExportTest, FilterBySinceAndArea)
         names.append(QString::fromLatin1(obs.CallSign));
     EXPECT_EQ(names, (QStringList{QStringLiteral("ZMFR"), QStringLiteral("MZBN2")}));
 
-    EXPECT_EQ(ExportFormatFromName(QStringLiteral("GeoJSON")), ExportFormat::GeoJson);
+    EXPECT_EQ(ExportFormatFromName(QStringLiteral("GeoJSON")), observations::ExportFormat::GeoJson);
     EXPECT_FALSE(ExportFormatFromName(QStringLiteral("shp")).has_value());
 }
 
@@ -437,20 +439,20 @@ TEST_F(ExportTest, EveryFormatReadByGdal)
         "-oo X_POSSIBLE_NAMES=longitude -oo Y_POSSIBLE_NAMES=latitude -oo AUTODETECT_TYPE=YES");
     struct Case
     {
-        ExportFormat format;
+        observations::ExportFormat format;
         const char* expect; // in ogrinfo's summary
     };
     const Case cases[] = {
-        {ExportFormat::Gpx, "Feature Count: 6"},       // waypoints (and the tracks layer)
-        {ExportFormat::Kml, "Feature Count: 6"},       // the observations folder
-        {ExportFormat::GeoJson, "pressure_hpa: Real"}, // 1019.8 first, 1013.0 later alike
-        {ExportFormat::Csv, "air_temp_c: Real"},
+        {observations::ExportFormat::Gpx, "Feature Count: 6"},       // waypoints (and the tracks layer)
+        {observations::ExportFormat::Kml, "Feature Count: 6"},       // the observations folder
+        {observations::ExportFormat::GeoJson, "pressure_hpa: Real"}, // 1019.8 first, 1013.0 later alike
+        {observations::ExportFormat::Csv, "air_temp_c: Real"},
     };
     for (const Case& c : cases) {
         const QString name = QStringLiteral("obs.") + ExportFormatExtension(c.format);
         folder.Write(name, ExportObservations(records, c.format, &texts));
         QStringList arguments = {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so")};
-        if (c.format == ExportFormat::Csv)
+        if (c.format == observations::ExportFormat::Csv)
             arguments += csvOptions.split(QLatin1Char(' '));
         arguments.append(folder.FilePath(name));
         QByteArray out;
@@ -458,7 +460,7 @@ TEST_F(ExportTest, EveryFormatReadByGdal)
             << name.toStdString() << out.constData();
         EXPECT_TRUE(out.contains(c.expect)) << name.toStdString() << "\n" << out.constData();
         EXPECT_FALSE(out.contains("ERROR")) << out.constData();
-        if ((c.format == ExportFormat::Gpx || c.format == ExportFormat::Kml) &&
+        if ((c.format == observations::ExportFormat::Gpx || c.format == observations::ExportFormat::Kml) &&
             !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
             QProcess xmllint;
             xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), folder.FilePath(name)});

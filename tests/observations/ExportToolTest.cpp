@@ -10,36 +10,22 @@
 #include <QProcessEnvironment>
 #include <QXmlStreamReader>
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 const QString kTool = QStringLiteral(NIMBOLO_RUNTIME_DIR "/nimbolo-export");
 
-struct ToolRun
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun RunTool(const QStringList& arguments, const QByteArray& input = QByteArray(),
                 const QString& locale = QString())
 {
-    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!locale.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LC_ALL"), locale);
         environment.insert(QStringLiteral("LANG"), locale);
-        process.setProcessEnvironment(environment);
     }
-    process.start(kTool, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProgram(kTool, arguments, input, environment);
 }
 
 // Two bulletins with the same report in both; a file may also hold bare

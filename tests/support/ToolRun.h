@@ -24,7 +24,8 @@ inline QString BuiltProgram(const QString& name)
 
 inline ToolRun RunProgram(const QString& program, const QStringList& arguments,
                           const QByteArray& input = QByteArray(),
-                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                          int timeoutMs = 30000)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -33,7 +34,7 @@ inline ToolRun RunProgram(const QString& program, const QStringList& arguments,
         return {};
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    process.waitForFinished(timeoutMs);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
 }

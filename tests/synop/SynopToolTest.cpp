@@ -8,30 +8,17 @@
 
 #include <sys/resource.h>
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 const QString kTool = QStringLiteral(NIMBOLO_RUNTIME_DIR "/nimbolo-synop");
 const QString kBulletin = QStringLiteral(NIMBOLO_TEST_DATA "/synop/bulletin.txt");
 
-struct ToolRun
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun RunTool(const QStringList& arguments, const QByteArray& input = QByteArray())
 {
-    QProcess process;
-    process.start(kTool, arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProgram(kTool, arguments, input);
 }
 
 QByteArray ReadFile(const QString& path)

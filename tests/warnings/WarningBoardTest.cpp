@@ -319,6 +319,47 @@ TEST_F(BoardTest, ReceptionHealthCountsMissedAndLateSlots)
     EXPECT_EQ(health.Report(now).size(), kTypeCount);
 }
 
+// Our issue with warnings on both coasts, the legal times in summer time.
+TEST_F(BoardTest, OurIssueOnTheBoard)
+{
+    QFile file(QStringLiteral(NIMBOLO_TEST_DATA "/bulletins/wodl45_stormy.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QDateTime received(QDate(2026, 10, 13), QTime(3, 10), QTimeZone::utc());
+    clock.SetStartUtc(received);
+    clock.Advance(-clock.NowMs());
+    WarningBoard board;
+    board.Add(StoreLines(file.readAll()), "WODL45", Arrival::Live, received);
+    EXPECT_EQ(board.State(), Freshness::Current);
+    const QDateTime north(QDate(2026, 10, 12), QTime(21, 40), QTimeZone::utc());
+    const QDateTime baltic(QDate(2026, 10, 13), QTime(0, 45), QTimeZone::utc());
+    const QDateTime head(QDate(2026, 10, 13), QTime(3, 0), QTimeZone::utc());
+    const struct
+    {
+        const char* id;
+        Status state;
+        int mean, gust;
+        const char* source;
+        QDateTime since;
+    } cases[] = {
+        {"GERMAN BIGHT", Status::None, -1, -1, "WODL45 DWHA 130300", head},
+        {"SOUTHERN BALTIC", Status::Warning, 7, -1, "WODL45 DWHA 130300", head},
+        {"ELBMUENDUNG", Status::Warning, 6, 7, "NR. 441", north},
+        {"HELGOLAND", Status::Warning, 6, 8, "NR. 441", north},
+        {"FLENSBURG BIS FEHMARN", Status::Warning, 6, 8, "NR. 409", baltic},
+    };
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.id);
+        const AreaRow& row = Row(board, e.id);
+        EXPECT_EQ(row.State, e.state);
+        EXPECT_EQ(row.Strength, e.state == Status::Warning ? Level::StrongWind : Level::None);
+        EXPECT_EQ(row.Mean.value_or(-1), e.mean);
+        EXPECT_EQ(row.Gust.value_or(-1), e.gust);
+        EXPECT_EQ(row.Source, e.source);
+        EXPECT_EQ(row.SinceUtc, e.since);
+    }
+    EXPECT_EQ(board.ActiveAlarms().size(), 7);
+}
+
 // The real 2023 issue: both coasts in strong-wind warning, the Southern Baltic
 // with W 7 later, the legal times in summer time.
 TEST_F(BoardTest, Real2023IssueOnTheBoard)

@@ -102,7 +102,8 @@ int Import(THistory& history, const QStringList& files)
     return status;
 }
 
-int Export(const QString& path, const HistoryFilter& filter, ExportFormat format, const QString& output)
+int Export(const QString& path, const HistoryFilter& filter, history::ExportFormat format,
+           const QString& output)
 {
     // A read command: the file is read as it is, never renamed or migrated.
     THistoryReader reader;
@@ -148,7 +149,7 @@ int main(int argc, char* argv[])
     QString command;
     QStringList files;
     HistoryFilter filter;
-    ExportFormat format = ExportFormat::Json;
+    history::ExportFormat format = history::ExportFormat::Json;
     QString output;
     ArgumentReader arguments;
     while (arguments.Next()) {
@@ -179,7 +180,7 @@ int main(int argc, char* argv[])
         } else if (exporting && arguments.Is("--format")) {
             if (!arguments.Value(v) || (v != QLatin1String("json") && v != QLatin1String("csv")))
                 return kTool.UsageError(QStringLiteral("--format is json or csv"));
-            format = v == QLatin1String("csv") ? ExportFormat::Csv : ExportFormat::Json;
+            format = v == QLatin1String("csv") ? history::ExportFormat::Csv : history::ExportFormat::Json;
         } else if (exporting && arguments.Is("--output")) {
             if (!arguments.Value(output) || output.isEmpty())
                 return kTool.UsageError(QStringLiteral("--output needs a file"));

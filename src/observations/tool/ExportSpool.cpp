@@ -145,7 +145,8 @@ bool ExportSpool::Add(const QList<ShipObservation>& records, QString* error)
     return true;
 }
 
-bool ExportSpool::Write(ExportWriter& writer, ExportFormat format, const ExportFilter& filter, QString* error)
+bool ExportSpool::Write(ExportWriter& writer, observations::ExportFormat format, const ExportFilter& filter,
+                        QString* error)
 {
     if (inTransaction_) {
         if (!db_.commit()) {
@@ -194,7 +195,7 @@ bool ExportSpool::Write(ExportWriter& writer, ExportFormat format, const ExportF
     }
     if (records.lastError().isValid())
         return failed(records);
-    if (format != ExportFormat::Gpx && format != ExportFormat::Kml)
+    if (format != observations::ExportFormat::Gpx && format != observations::ExportFormat::Kml)
         return true;
 
     // Each ship's track: its records with a place and a time, the ships in

@@ -41,7 +41,8 @@ public:
     bool Add(const QList<ShipObservation>& records, QString* error);
     // The records that pass the filter to the writer in time order, then
     // each ship's track. False with the reason on a database error.
-    bool Write(ExportWriter& writer, ExportFormat format, const ExportFilter& filter, QString* error);
+    bool Write(ExportWriter& writer, observations::ExportFormat format, const ExportFilter& filter,
+               QString* error);
 
 private:
     bool Exec(const QString& sql, QString* error);

@@ -52,7 +52,7 @@ const CommandLineTool kTool("nimbolo-export");
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    std::optional<ExportFormat> format;
+    std::optional<observations::ExportFormat> format;
     QString since;
     QString output;
     QString language = QStringLiteral("English");
