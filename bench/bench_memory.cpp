@@ -2,6 +2,7 @@
 // every window open and every listener installed (warnings board, history,
 // observations, chart feeds), after it read a full receiver memory through
 // the simulated receiver. Prints "rss_mb N".
+#include "OwnHome.h"
 #include "app/Composition.h"
 #include "history/History.h"
 #include "mainwindow/MainForm.h"
@@ -35,17 +36,7 @@ double ResidentMiB()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* sub : {"config", "runtime", "data"})
-        QDir().mkpath(home.path() + QLatin1Char('/') + QLatin1String(sub));
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    SetRegistryFolderForTests(home.path() + QStringLiteral("/config"));
+    const OwnHome home;
     QApplication app(argc, argv);
 
     QTemporaryDir program;

@@ -6,6 +6,7 @@
 // does for the filed message costs the interface thread, in wall and in CPU
 // time (on a loaded machine the wall time holds other programs' turns too).
 // Prints one line per run and the worst and median figures.
+#include "OwnHome.h"
 #include "app/Composition.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
@@ -114,17 +115,7 @@ QByteArray Bulletin(int n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* sub : {"config", "runtime", "data"})
-        QDir().mkpath(home.path() + QLatin1Char('/') + QLatin1String(sub));
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    SetRegistryFolderForTests(home.path() + QStringLiteral("/config"));
+    const OwnHome home;
     QApplication app(argc, argv);
 
     QTemporaryDir folder;

@@ -3,6 +3,7 @@
 // as its composition root builds it (every window open, every listener
 // installed), and prints how long the read-out took against the line's time
 // for the bytes moved.
+#include "OwnHome.h"
 #include "app/Composition.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Clock.h"
@@ -23,17 +24,7 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* sub : {"config", "runtime", "data"})
-        QDir().mkpath(home.path() + QLatin1Char('/') + QLatin1String(sub));
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    SetRegistryFolderForTests(home.path() + QStringLiteral("/config"));
+    const OwnHome home;
     QApplication app(argc, argv);
 
     QTemporaryDir program;
